@@ -1,0 +1,145 @@
+#include "platform/app/app_main.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/app/driver.h"
+#include "platform/app/runtime.h"
+#include "platform/app/window.h"
+#include "platform/core/log.h"
+#include "platform/core/version.h"
+
+namespace rt {
+
+const char* usageText() {
+  return "usage: mirte [--headless] [--data-dir DIR] [--asset-dir DIR] [--server URL]\n"
+         "             [--script FILE] [--frames N] [--screenshot FILE.png] [--state FILE.json]\n"
+         "             [--help] [--version]\n"
+         "\n"
+         "  --headless          no window, no audio device; a virtual clock, as fast as it goes\n"
+         "  --data-dir DIR      where the save database and its backup live\n"
+         "  --asset-dir DIR     the asset library (clips, bitmaps, sounds, textfile/)\n"
+         "  --server URL        the app server (plain http only to loopback addresses)\n"
+         "  --script FILE       driver commands, one a line (see the README)\n"
+         "  --frames N          run N frames, then exit\n"
+         "  --screenshot FILE   write the design stage as a PNG at the end\n"
+         "  --state FILE        write the state dump (JSON) at the end\n";
+}
+
+AppOptions parseCommandLine(int argc, char** argv) {
+  AppOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        if (o.error.empty()) o.error = a + " needs a value";
+        return;
+      }
+      out = argv[++i];
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--data-dir") value(o.dataDir);
+    else if (a == "--asset-dir") value(o.assetDir);
+    else if (a == "--server") value(o.server);
+    else if (a == "--script") value(o.script);
+    else if (a == "--screenshot") value(o.screenshot);
+    else if (a == "--state") value(o.statePath);
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--frames") {
+      value(v);
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 0) {
+        if (o.error.empty()) o.error = "--frames needs a whole number";
+      } else {
+        o.frames = static_cast<int>(n);
+      }
+    } else if (o.error.empty()) {
+      o.error = "unknown argument " + a;
+    }
+  }
+  if (const char* env = std::getenv("MIRTE_HEADLESS"); env && std::string(env) == "1") o.headless = true;
+  return o;
+}
+
+namespace {
+std::string defaultDataDir() {
+  if (char* p = SDL_GetPrefPath("", "mirte")) {
+    std::string s = p;
+    SDL_free(p);
+    return s;
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : ".") + "/.local/share/mirte/";
+}
+}  // namespace
+
+int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& setup) {
+  if (o.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("mirte %s\n", kAppVersion);
+    return 0;
+  }
+  if (!o.error.empty()) {
+    std::fprintf(stderr, "mirte: %s\n%s", o.error.c_str(), usageText());
+    return 2;
+  }
+  RuntimeOptions ro;
+  ro.headless = o.headless;
+  ro.assetDir = o.assetDir.empty() ? MIRTE_DEFAULT_ASSET_DIR : o.assetDir;
+  ro.dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(ro.dataDir, ec);
+  Runtime rt(ro);
+  Driver driver(rt);
+  std::unique_ptr<Window> window;
+  if (!o.headless) {
+    window = std::make_unique<Window>(rt, "ミルテ堂");
+    if (!window->ok()) {
+      std::fprintf(stderr, "mirte: no window can be opened here (try --headless)\n");
+      return 1;
+    }
+  }
+  setup(rt, driver);
+
+  int code = 0;
+  bool scriptOk = true;
+  if (!o.script.empty()) {
+    scriptOk = driver.runFile(o.script);
+    if (!scriptOk) {
+      std::fprintf(stderr, "mirte: %s\n", driver.error().c_str());
+      code = 1;
+    }
+  }
+  if (o.frames >= 0) {
+    if (window)
+      runWindowed(rt, *window, o.frames);
+    else
+      rt.runFrames(o.frames);
+  } else if (window && o.script.empty()) {
+    code = runWindowed(rt, *window, -1);
+  } else if (!window && o.script.empty()) {
+    rt.runFrames(1);
+  }
+  if (!o.screenshot.empty() && !rt.screenshot(o.screenshot)) code = code ? code : 1;
+  if (!o.statePath.empty() && !driver.writeState(o.statePath)) {
+    std::fprintf(stderr, "mirte: cannot write %s\n", o.statePath.c_str());
+    code = code ? code : 1;
+  }
+  // Leaving: the game's exit handling runs (the save store flushes) before the runtime goes.
+  if (!rt.quitRequested()) {
+    rt.post({InputEvent::Quit});
+    rt.runTurn(false);
+  }
+  return code ? code : rt.exitCode();
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Runtime;
+class Driver;
+
+// The game binary's command line.
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;     // default: the XDG data home's mirte folder
+  std::string assetDir;    // default: the build's asset folder
+  std::string server;      // the app server's base URL (empty: the production host)
+  std::string script;
+  int frames = -1;
+  std::string screenshot;
+  std::string statePath;
+  bool help = false, version = false;
+  std::string error;       // the first unusable argument
+};
+
+AppOptions parseCommandLine(int argc, char** argv);
+const char* usageText();
+
+// Runs the game: makes the runtime (a window, or headless), lets `setup` attach the game and its state
+// providers, plays the script or the given frames, writes the screenshot and the state, then exits
+// through the runtime's exit event. Returns the process exit code.
+int runApp(const AppOptions& options, const std::function<void(Runtime&, Driver&)>& setup);
+
+}  // namespace rt

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display/display_object.h"
+
+namespace rt {
+
+class Runtime;
+
+// The automation driver: plays a script against the runtime, one command a line ("#" starts a
+// comment). Commands:
+//   wait N                 run N turns (frames)
+//   tap X Y                press, one turn, release, one turn (stage coordinates)
+//   down X Y | move X Y | up X Y      one pointer event, then one turn
+//   tap-on PATH            tap the stage-space centre of the object at PATH (child names from the root)
+//   key back               the back key, then one turn
+//   deactivate | activate  the system's focus events, then one turn
+//   clock +MS              jump the virtual clock (also the wall clock)
+//   shot FILE.png          screenshot of the design stage
+//   state FILE.json        the state dump
+//   expect-scene NAME      the started scene is NAME
+//   until-scene NAME MAX   run turns until the started scene is NAME, at most MAX
+//   expect-exists PATH     an object is at PATH (and visible with "visible" after it)
+//   until-exists PATH MAX  run turns until an object is at PATH
+//   expect KEY VALUE       the state value at KEY (a JSON pointer like /progress/stageStats/1) equals VALUE
+//   log TEXT               print TEXT
+// The first failing command ends the run with a message naming the line.
+class Driver {
+ public:
+  explicit Driver(Runtime& rt) : rt_(rt) {}
+
+  // Named parts of the state dump, provided by the game (the "scene" provider answers the started scene).
+  void addState(const std::string& key, std::function<nlohmann::json()> fn) { providers_[key] = std::move(fn); }
+  nlohmann::json state() const;
+  bool writeState(const std::string& path) const;
+
+  // Runs a whole script; returns false with error() set at the first failure.
+  bool runScript(const std::string& text, const std::string& label = "script");
+  bool runFile(const std::string& path);
+  // Runs one command line.
+  bool runLine(const std::string& line);
+  const std::string& error() const { return error_; }
+
+  // The object at a path of child names, from the stage or from any of its top-level children.
+  DisplayObjectPtr find(const std::string& path) const;
+
+ private:
+  bool fail(const std::string& msg);
+  void tapAt(double x, double y);
+  std::string sceneName() const;
+
+  Runtime& rt_;
+  std::map<std::string, std::function<nlohmann::json()>> providers_;
+  std::string error_;
+};
+
+}  // namespace rt

@@ -1,0 +1,148 @@
+#include "platform/app/runtime.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/app/services.h"
+#include "platform/core/log.h"
+#include "platform/display/broadcast.h"
+#include "platform/display/movie_clip.h"
+#include "platform/display/render.h"
+#include "platform/library/library.h"
+
+namespace rt {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+  previous_ = g_current;
+  g_current = this;
+  if (options_.headless) {
+    const int64_t start = options_.startWallMs ? options_.startWallMs : RealClock().wallMs();
+    auto vc = std::make_unique<VirtualClock>(start);
+    virtualClock_ = vc.get();
+    clock_ = std::move(vc);
+  } else {
+    clock_ = std::make_unique<RealClock>();
+  }
+  stage_ = std::make_shared<Stage>(this);
+  services_ = std::make_unique<Services>();
+  library_ = std::make_unique<Library>();
+  frameRate_ = options_.frameRate;
+  if (!options_.assetDir.empty()) {
+    library_->loadDirectory(options_.assetDir);
+    if (library_->frameRate() > 0) frameRate_ = library_->frameRate();
+  }
+}
+
+Runtime::~Runtime() {
+  // The tree goes first, while timers and services still exist for destructors that cancel.
+  if (stage_) stage_->removeChildren();
+  stage_.reset();
+  services_.reset();
+  timers_.clear();
+  library_.reset();
+  g_current = previous_;
+}
+
+void Runtime::setFrameRate(double fps) { frameRate_ = std::max(0.0, fps); }
+
+Connection Runtime::addPoller(FramePhase p, std::function<void()> fn) {
+  return pollers_.addEventListener(phaseName(p), [fn = std::move(fn)](Event&) { fn(); });
+}
+
+void Runtime::runPollers(FramePhase p) {
+  Event e(phaseName(p));
+  pollers_.dispatchEvent(e);
+}
+
+void Runtime::dispatchInput(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::PointerDown: stage_->pointerDown(e.x, e.y); break;
+    case InputEvent::PointerMove: stage_->pointerMove(e.x, e.y); break;
+    case InputEvent::PointerUp: stage_->pointerUp(e.x, e.y); break;
+    case InputEvent::Key: stage_->keyDown(e.keyCode); break;
+    case InputEvent::Text: stage_->textInput(e.text); break;
+    case InputEvent::Activate: stage_->dispatchAppEvent(EventType::ACTIVATE); break;
+    case InputEvent::Deactivate: stage_->dispatchAppEvent(EventType::DEACTIVATE); break;
+    case InputEvent::Quit:
+      stage_->dispatchAppEvent(EventType::EXITING);
+      requestQuit(exitCode_);
+      break;
+  }
+}
+
+void Runtime::runTurn(bool tickWanted) {
+  ++turns_;
+  phase_ = FramePhase::Events;
+  while (!input_.empty()) {
+    InputEvent e = std::move(input_.front());
+    input_.pop_front();
+    guarded("input", [&] { dispatchInput(e); });
+  }
+  runPollers(FramePhase::Events);
+  const double eventsEnd = clock_->nowMs();
+
+  phase_ = FramePhase::Timers;
+  if (virtualClock_) virtualClock_->advanceFrame(frameRate_);
+  timers_.fireDue(std::max(clock_->nowMs(), eventsEnd + 1));
+
+  phase_ = FramePhase::Network;
+  runPollers(FramePhase::Network);
+
+  if (tickWanted && frameRate_ > 0) {
+    phase_ = FramePhase::Tick;
+    tick();
+  }
+
+  phase_ = FramePhase::Render;
+  if (presentHook) guarded("present", presentHook);
+  phase_ = FramePhase::Idle;
+}
+
+void Runtime::tick() {
+  ++ticks_;
+  // Snapshot the clips on the display list first: children a timeline makes in this tick start at
+  // their first frame and advance from the next tick.
+  std::vector<DisplayObjectPtr> all;
+  forEachInTree(stage_, [&](const DisplayObjectPtr& o) { all.push_back(o); });
+  for (auto& o : all) guarded("advanceFrame", [&] { o->advanceFrame(); });
+  detail::runAllPendingFrameScripts();
+  detail::broadcastEnterFrame();
+}
+
+void Runtime::render(cairo_t* cr, const Matrix& stageToDevice, double deviceScale) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const uint32_t c = stage_->color;
+  cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_save(cr);
+  cairo_matrix_t m{stageToDevice.a, stageToDevice.b, stageToDevice.c, stageToDevice.d, stageToDevice.tx, stageToDevice.ty};
+  cairo_set_matrix(cr, &m);
+  RenderContext ctx;
+  ctx.cr = cr;
+  ctx.deviceScale = deviceScale;
+  ctx.rootToDevice = stageToDevice;
+  renderTree(*stage_, ctx, true);
+  cairo_restore(cr);
+}
+
+bool Runtime::screenshot(const std::string& path) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Stage::kDesignWidth, Stage::kDesignHeight);
+  cairo_t* cr = cairo_create(surf);
+  render(cr, Matrix{}, 1);
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(surf, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surf);
+  if (!ok) logLine("[rt] <ERROR> screenshot: cannot write " + path);
+  return ok;
+}
+
+}  // namespace rt

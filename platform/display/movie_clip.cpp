@@ -1,0 +1,364 @@
+#include "platform/display/movie_clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/runtime.h"
+#include "platform/core/log.h"
+#include "platform/library/library.h"
+
+namespace rt {
+
+namespace detail {
+namespace {
+std::vector<MovieClip*>& pendingClips() {
+  static std::vector<MovieClip*> v;
+  return v;
+}
+}  // namespace
+
+void runAllPendingFrameScripts() {
+  // Scripts may make clips with pending scripts of their own: run until none is left.
+  for (int round = 0; round < 8 && !pendingClips().empty(); ++round) {
+    std::vector<std::weak_ptr<DisplayObject>> batch;
+    for (MovieClip* c : pendingClips()) batch.push_back(c->weak_from_this());
+    std::vector<MovieClip*> raw = pendingClips();
+    for (size_t i = 0; i < raw.size(); ++i) {
+      auto keep = batch[i].lock();
+      auto& v = pendingClips();
+      if (std::find(v.begin(), v.end(), raw[i]) == v.end()) continue;  // gone or already run
+      raw[i]->runPendingFrameScripts();
+    }
+  }
+}
+}  // namespace detail
+
+namespace {
+std::shared_ptr<const ClipDef> emptyDef() {
+  static auto def = std::make_shared<ClipDef>();
+  return def;
+}
+
+std::shared_ptr<const ClipDef> lookup(std::string_view symbol) {
+  if (auto* r = Runtime::current()) {
+    if (auto def = r->library().clipDef(symbol)) return def;
+    return r->library().placeholderDef(symbol);
+  }
+  return emptyDef();
+}
+
+std::string identityOf(size_t layer, size_t slot, const Placement& p) {
+  return std::to_string(layer) + "/" + (p.name.empty() ? "#" + std::to_string(slot) : p.name) + "/" + p.symbol;
+}
+}  // namespace
+
+MovieClip::MovieClip() : MovieClip(emptyDef()) {}
+MovieClip::MovieClip(std::string_view symbol) : MovieClip(lookup(symbol)) {}
+
+MovieClip::MovieClip(std::shared_ptr<const ClipDef> def) : def_(def ? std::move(def) : emptyDef()) {
+  placeChildren();
+  markPending(1);
+}
+
+MovieClip::~MovieClip() {
+  auto& v = detail::pendingClips();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+std::string MovieClip::currentLabel() const {
+  std::string label;
+  for (auto& [f, l] : def_->labelsByFrame) {
+    if (f > frame_) break;
+    label = l;
+  }
+  return label;
+}
+
+std::string MovieClip::currentFrameLabel() const {
+  for (auto& [f, l] : def_->labelsByFrame)
+    if (f == frame_) return l;
+  return "";
+}
+
+int MovieClip::frameOfLabel(std::string_view label) const {
+  auto it = def_->labels.find(std::string(label));
+  return it == def_->labels.end() ? 0 : it->second;
+}
+
+int MovieClip::resolveLabel(std::string_view label) const {
+  int f = frameOfLabel(label);
+  if (f == 0)
+    logLine("[MovieClip] <ERROR> " + def_->name + ": no frame label \"" + std::string(label) + "\"");
+  return f;
+}
+
+void MovieClip::markPending(int frame) {
+  pendingFrame_ = frame;
+  auto& v = detail::pendingClips();
+  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+}
+
+void MovieClip::enterFrame(int frame, bool runNow) {
+  frame = std::clamp(frame, 1, std::max(1, def_->totalFrames));
+  frame_ = frame;
+  placeChildren();
+  if (runNow) {
+    // A goto from code: this frame's scripts run now; a script still waiting for the tick is dropped.
+    auto& v = detail::pendingClips();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    pendingFrame_ = 0;
+    runScripts(frame);
+  } else {
+    markPending(frame);
+  }
+}
+
+void MovieClip::gotoAndStop(int frame) {
+  playing_ = false;
+  enterFrame(frame, true);
+}
+
+void MovieClip::gotoAndPlay(int frame) {
+  playing_ = true;
+  enterFrame(frame, true);
+}
+
+void MovieClip::gotoAndStop(std::string_view label) {
+  if (int f = resolveLabel(label)) gotoAndStop(f);
+}
+
+void MovieClip::gotoAndPlay(std::string_view label) {
+  if (int f = resolveLabel(label)) gotoAndPlay(f);
+}
+
+void MovieClip::nextFrame() {
+  playing_ = false;
+  if (frame_ < def_->totalFrames) enterFrame(frame_ + 1, true);
+}
+
+void MovieClip::prevFrame() {
+  playing_ = false;
+  if (frame_ > 1) enterFrame(frame_ - 1, true);
+}
+
+void MovieClip::addFrameScript(int frame, std::function<void()> fn) {
+  if (!fn)
+    codeScripts_.erase(frame);
+  else
+    codeScripts_[frame].push_back(std::move(fn));
+}
+
+void MovieClip::flushFrameScripts() {
+  if (pendingFrame_) runPendingFrameScripts();
+}
+
+void MovieClip::advanceFrame() {
+  if (!playing_ || def_->totalFrames <= 1) return;
+  enterFrame(frame_ >= def_->totalFrames ? 1 : frame_ + 1, false);
+}
+
+void MovieClip::runPendingFrameScripts() {
+  auto& v = detail::pendingClips();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  const int f = pendingFrame_;
+  pendingFrame_ = 0;
+  if (f == frame_) runScripts(f);
+}
+
+void MovieClip::runScripts(int frame) {
+  if (scriptDepth_ > 16) {
+    logLine("[MovieClip] <ERROR> " + def_->name + ": frame scripts nest too deep");
+    return;
+  }
+  auto keep = weak_from_this().lock();
+  ++scriptDepth_;
+  auto it = def_->scripts.find(frame);
+  if (it != def_->scripts.end()) {
+    for (const ScriptCmd& cmd : it->second) {
+      if (frame_ != frame) break;  // a script moved the playhead: the rest belongs to the old frame
+      guarded("frame script", [&] { runCmd(cmd); });
+    }
+  }
+  auto cs = codeScripts_.find(frame);
+  if (cs != codeScripts_.end() && frame_ == frame) {
+    auto fns = cs->second;
+    for (auto& fn : fns) guarded("frame script", fn);
+  }
+  --scriptDepth_;
+}
+
+DisplayObject* MovieClip::scriptTarget(const std::string& n) {
+  if (n.empty() || n == "this") return this;
+  auto c = getChildByName(n);
+  return c.get();
+}
+
+void MovieClip::runCmd(const ScriptCmd& c) {
+  auto frameArg = [&](size_t i, auto gotoNum, auto gotoLabel) {
+    if (c.args.size() <= i) return;
+    if (c.args[i].is_number())
+      gotoNum(c.args[i].get<int>());
+    else if (c.args[i].is_string())
+      gotoLabel(c.args[i].get<std::string>());
+  };
+  if (c.op == "stop") {
+    stop();
+  } else if (c.op == "play") {
+    play();
+  } else if (c.op == "gotoAndStop") {
+    frameArg(0, [&](int f) { gotoAndStop(f); }, [&](const std::string& l) { gotoAndStop(l); });
+  } else if (c.op == "gotoAndPlay") {
+    frameArg(0, [&](int f) { gotoAndPlay(f); }, [&](const std::string& l) { gotoAndPlay(l); });
+  } else if (c.op == "show" || c.op == "hide") {
+    const std::string n = c.args.empty() ? "" : c.args[0].get<std::string>();
+    if (DisplayObject* t = scriptTarget(n)) t->visible = c.op == "show";
+  } else if (c.op == "marker") {
+    Event e(EventType::FRAME_MARKER);
+    e.text = c.args.empty() ? "" : c.args[0].get<std::string>();
+    e.target = shared_from_this();
+    dispatchEvent(e);
+  } else if (c.op == "removeSelf") {
+    if (parent()) parent()->removeChild(this);
+  } else if (c.op == "set" && c.args.size() >= 3) {
+    DisplayObject* t = scriptTarget(c.args[0].get<std::string>());
+    if (!t) return;
+    const std::string prop = c.args[1].get<std::string>();
+    const auto& v = c.args[2];
+    if (prop == "visible") t->visible = v.get<bool>();
+    else if (prop == "x") t->x = v.get<double>();
+    else if (prop == "y") t->y = v.get<double>();
+    else if (prop == "alpha") t->alpha = v.get<double>();
+    else if (prop == "scaleX") t->scaleX = v.get<double>();
+    else if (prop == "scaleY") t->scaleY = v.get<double>();
+    else if (prop == "rotation") t->rotation = v.get<double>();
+  }
+}
+
+void MovieClip::childRemovedByCode(DisplayObject* child) {
+  if (placing_) return;
+  for (auto& [id, p] : placed_)
+    if (p.obj.lock().get() == child) p.removedByCode = true;
+}
+
+void MovieClip::placeChildren() {
+  if (def_->layers.empty() && placed_.empty()) return;
+  auto* rtm = Runtime::current();
+  placing_ = true;
+  for (auto& [id, p] : placed_) p.seen = false;
+
+  int order = 0;
+  for (size_t li = 0; li < def_->layers.size(); ++li) {
+    const Layer& layer = def_->layers[li];
+    // The active keyframe and the next one (for tweens).
+    const Keyframe* key = nullptr;
+    const Keyframe* next = nullptr;
+    for (size_t k = 0; k < layer.keys.size(); ++k) {
+      const Keyframe& kf = layer.keys[k];
+      if (kf.frame <= frame_) {
+        key = &kf;
+        next = k + 1 < layer.keys.size() ? &layer.keys[k + 1] : nullptr;
+      }
+    }
+    if (key && key->duration > 0 && frame_ >= key->frame + key->duration) key = nullptr;
+    if (!key) {
+      order += 1000;
+      continue;
+    }
+    for (size_t si = 0; si < key->placements.size(); ++si, ++order) {
+      const Placement& pl = key->placements[si];
+      const std::string id = identityOf(li, si, pl);
+      // Interpolated transform on tweened spans.
+      double x = pl.x, y = pl.y, sx = pl.scaleX, sy = pl.scaleY, rot = pl.rotation, al = pl.alpha;
+      if (key->tween && next && next->frame > key->frame) {
+        for (size_t nj = 0; nj < next->placements.size(); ++nj) {
+          if (identityOf(li, nj, next->placements[nj]) != id) continue;
+          const Placement& q = next->placements[nj];
+          const double t = double(frame_ - key->frame) / double(next->frame - key->frame);
+          x += (q.x - x) * t;
+          y += (q.y - y) * t;
+          sx += (q.scaleX - sx) * t;
+          sy += (q.scaleY - sy) * t;
+          rot += (q.rotation - rot) * t;
+          al += (q.alpha - al) * t;
+          break;
+        }
+      }
+      auto it = placed_.find(id);
+      DisplayObjectPtr obj = it != placed_.end() ? it->second.obj.lock() : nullptr;
+      if (it != placed_.end() && it->second.removedByCode) {
+        it->second.seen = true;
+        continue;
+      }
+      bool fresh = false;
+      if (!obj || obj->parent() != this) {
+        obj = rtm ? rtm->library().instantiate(pl) : nullptr;
+        if (!obj) continue;
+        fresh = true;
+        // Stack above the timeline children of lower order.
+        int index = 0;
+        for (int i = numChildren() - 1; i >= 0; --i) {
+          auto c = getChildAt(i);
+          bool below = false;
+          for (auto& [oid, op] : placed_)
+            if (op.obj.lock() == c && op.order < order) below = true;
+          if (below) {
+            index = i + 1;
+            break;
+          }
+        }
+        addChildAt(obj, index);
+        Placed np{};
+        np.obj = obj;
+        placed_[id] = np;
+        it = placed_.find(id);
+      }
+      Placed& p = it->second;
+      p.order = order;
+      p.seen = true;
+      const bool untouched = fresh || (obj->x == p.x && obj->y == p.y && obj->scaleX == p.sx && obj->scaleY == p.sy &&
+                                       obj->rotation == p.rot && obj->alpha == p.alpha);
+      if (untouched) {
+        obj->x = x;
+        obj->y = y;
+        obj->scaleX = sx;
+        obj->scaleY = sy;
+        obj->rotation = rot;
+        obj->alpha = al;
+        p.x = x;
+        p.y = y;
+        p.sx = sx;
+        p.sy = sy;
+        p.rot = rot;
+        p.alpha = al;
+      }
+      if (fresh || obj->visible == p.visible) {
+        obj->visible = pl.visible;
+        p.visible = pl.visible;
+      }
+    }
+  }
+  // Children whose span ended leave.
+  for (auto it = placed_.begin(); it != placed_.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    if (auto obj = it->second.obj.lock(); obj && obj->parent() == this && !it->second.removedByCode) removeChild(obj);
+    it = placed_.erase(it);
+  }
+  placing_ = false;
+}
+
+void playAll(const DisplayObjectPtr& root) {
+  forEachInTree(root, [](const DisplayObjectPtr& o) {
+    if (auto* mc = dynamic_cast<MovieClip*>(o.get())) mc->play();
+  });
+}
+
+void stopAll(const DisplayObjectPtr& root) {
+  forEachInTree(root, [](const DisplayObjectPtr& o) {
+    if (auto* mc = dynamic_cast<MovieClip*>(o.get())) mc->stop();
+  });
+}
+
+}  // namespace rt

@@ -1,0 +1,789 @@
+#include "platform/library/library.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/display/bitmap.h"
+#include "platform/display/movie_clip.h"
+#include "platform/display/paint.h"
+#include "platform/library/class_registry.h"
+#include "platform/text/fonts.h"
+#include "platform/text/text_field.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace rt {
+
+struct Library::Symbol {
+  SymbolKind kind;
+  std::string file;
+  std::shared_ptr<ClipDef> clip;
+  ShapeDef shape;
+  TextDef text;
+  BitmapDef bitmap;
+  SoundDef sound;
+};
+
+// ---- loading and validation -------------------------------------------------------------------
+
+class LibraryLoader {
+ public:
+  LibraryLoader(Library& lib, std::string file, std::string baseDir)
+      : lib_(lib), file_(std::move(file)), base_(std::move(baseDir)) {}
+
+  bool load(const json& root) {
+    if (!root.is_object()) return fail("", "", "the file must hold a JSON object");
+    if (root.contains("frameRate")) {
+      if (!root["frameRate"].is_number() || root["frameRate"].get<double>() <= 0)
+        fail("", "frameRate", "must be a positive number");
+      else
+        lib_.frameRate_ = root["frameRate"].get<double>();
+    }
+    if (!root.contains("symbols")) return ok_;
+    const json& syms = root["symbols"];
+    if (!syms.is_object()) return fail("", "symbols", "must be an object of symbols by name");
+    for (auto it = syms.begin(); it != syms.end(); ++it) {
+      symbol_ = it.key();
+      auto sym = std::make_unique<Library::Symbol>();
+      if (parseSymbol(it.value(), *sym, symbol_, "")) {
+        if (lib_.symbols_.count(symbol_)) {
+          fail(symbol_, "", "defined twice (also in " + lib_.symbols_[symbol_]->file + ")");
+          continue;
+        }
+        sym->file = file_;
+        lib_.symbols_[symbol_] = std::move(sym);
+      }
+    }
+    return ok_;
+  }
+
+  bool fail(const std::string& symbol, const std::string& field, const std::string& what) {
+    std::string msg = "[Library] <ERROR> " + file_;
+    if (!symbol.empty()) msg += ": symbol \"" + symbol + "\"";
+    if (!field.empty()) msg += ": field \"" + field + "\"";
+    msg += ": " + what;
+    lib_.errors_.push_back(msg);
+    logLine(msg);
+    ok_ = false;
+    return false;
+  }
+
+ private:
+  bool err(const std::string& field, const std::string& what) { return fail(symbol_, field, what); }
+
+  static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "." + b; }
+
+  bool number(const json& o, const char* key, double& out, const std::string& path, bool required = false) {
+    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
+    if (!o[key].is_number()) return err(join(path, key), "must be a number");
+    out = o[key].get<double>();
+    return true;
+  }
+  bool integer(const json& o, const char* key, int& out, const std::string& path, bool required = false, int min = INT32_MIN) {
+    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
+    if (!o[key].is_number_integer()) return err(join(path, key), "must be a whole number");
+    out = o[key].get<int>();
+    if (out < min) return err(join(path, key), "must be at least " + std::to_string(min));
+    return true;
+  }
+  bool boolean(const json& o, const char* key, bool& out, const std::string& path) {
+    if (!o.contains(key)) return true;
+    if (!o[key].is_boolean()) return err(join(path, key), "must be true or false");
+    out = o[key].get<bool>();
+    return true;
+  }
+  bool string(const json& o, const char* key, std::string& out, const std::string& path, bool required = false) {
+    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
+    if (!o[key].is_string()) return err(join(path, key), "must be a string");
+    out = o[key].get<std::string>();
+    return true;
+  }
+  bool colour(const json& v, uint32_t& out, const std::string& field, bool withAlpha = false) {
+    if (v.is_number_unsigned() || v.is_number_integer()) {
+      out = static_cast<uint32_t>(v.get<int64_t>());
+      return true;
+    }
+    if (!v.is_string()) return err(field, "must be a colour \"#rrggbb\"");
+    std::string s = v.get<std::string>();
+    const size_t n = s.size();
+    if (!(n == 7 || (withAlpha && n == 9)) || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+      return err(field, withAlpha ? "must be a colour \"#rrggbb\" or \"#aarrggbb\"" : "must be a colour \"#rrggbb\"");
+    out = static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+    if (withAlpha && n == 7) out |= 0xff000000u;
+    return true;
+  }
+  bool numbers(const json& v, std::vector<double>& out, const std::string& field, size_t minCount, bool even) {
+    if (!v.is_array()) return err(field, "must be an array of numbers");
+    out.clear();
+    for (auto& e : v) {
+      if (!e.is_number()) return err(field, "must be an array of numbers");
+      out.push_back(e.get<double>());
+    }
+    if (out.size() < minCount) return err(field, "needs at least " + std::to_string(minCount) + " numbers");
+    if (even && out.size() % 2) return err(field, "needs pairs of numbers");
+    return true;
+  }
+
+  bool parseItem(const json& o, DrawItem& it, const std::string& path, bool allowText) {
+    if (!o.is_object()) return err(path, "must be an object");
+    int geometries = 0;
+    static const char* kinds[] = {"rect", "circle", "ellipse", "line", "poly", "path", "text"};
+    for (const char* k : kinds) geometries += o.contains(k) ? 1 : 0;
+    if (geometries != 1) return err(path, "needs exactly one of rect, circle, ellipse, line, poly, path" + std::string(allowText ? ", text" : ""));
+    bool good = true;
+    if (o.contains("rect")) {
+      it.kind = DrawItem::Rect;
+      good = numbers(o["rect"], it.v, join(path, "rect"), 4, false) && it.v.size() == 4 ? true : (it.v.size() == 4 || err(join(path, "rect"), "must be [x, y, width, height]"));
+      if (good) good = number(o, "r", it.radius, path);
+    } else if (o.contains("circle")) {
+      it.kind = DrawItem::Circle;
+      good = numbers(o["circle"], it.v, join(path, "circle"), 3, false) && (it.v.size() == 3 || err(join(path, "circle"), "must be [cx, cy, r]"));
+    } else if (o.contains("ellipse")) {
+      it.kind = DrawItem::Ellipse;
+      good = numbers(o["ellipse"], it.v, join(path, "ellipse"), 4, false) && (it.v.size() == 4 || err(join(path, "ellipse"), "must be [x, y, width, height]"));
+    } else if (o.contains("line")) {
+      it.kind = DrawItem::Polyline;
+      good = numbers(o["line"], it.v, join(path, "line"), 4, true);
+    } else if (o.contains("poly")) {
+      it.kind = DrawItem::Polygon;
+      good = numbers(o["poly"], it.v, join(path, "poly"), 6, true);
+    } else if (o.contains("path")) {
+      it.kind = DrawItem::Path;
+      good = string(o, "path", it.path, path, true);
+      if (good) {
+        Graphics probe;
+        if (!probe.drawSvgPath(it.path)) good = err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
+      }
+    } else if (o.contains("text")) {
+      if (!allowText) return err(join(path, "text"), "text items belong to bitmaps; use a text symbol in clips");
+      it.kind = DrawItem::Text;
+      good = string(o, "text", it.path, path, true);
+      double x = 0, y = 0, w = 0;
+      good = good && number(o, "x", x, path) && number(o, "y", y, path) && number(o, "width", w, path) &&
+             number(o, "size", it.size, path) && string(o, "align", it.align, path) && boolean(o, "bold", it.bold, path);
+      it.v = {x, y, w};
+      if (!o.contains("color")) it.fill = 0x2b2e36;
+    }
+    if (!good) return false;
+    if (o.contains("fill")) {
+      uint32_t c;
+      if (!colour(o["fill"], c, join(path, "fill"))) return false;
+      it.fill = c;
+    }
+    if (o.contains("color")) {
+      uint32_t c;
+      if (!colour(o["color"], c, join(path, "color"))) return false;
+      it.fill = c;
+    }
+    if (o.contains("stroke")) {
+      uint32_t c;
+      if (!colour(o["stroke"], c, join(path, "stroke"))) return false;
+      it.stroke = c;
+    }
+    if (!number(o, "fillAlpha", it.fillAlpha, path) || !number(o, "strokeAlpha", it.strokeAlpha, path) ||
+        !number(o, "width", it.strokeWidth, path))
+      return false;
+    if (it.kind == DrawItem::Text) it.strokeWidth = 1;
+    std::string caps, joints;
+    if (!string(o, "caps", caps, path) || !string(o, "joints", joints, path)) return false;
+    if (!caps.empty()) {
+      if (caps == "round") it.caps = 0;
+      else if (caps == "none") it.caps = 1;
+      else if (caps == "square") it.caps = 2;
+      else return err(join(path, "caps"), "must be round, none or square");
+    }
+    if (!joints.empty()) {
+      if (joints == "round") it.joints = 0;
+      else if (joints == "bevel") it.joints = 1;
+      else if (joints == "miter") it.joints = 2;
+      else return err(join(path, "joints"), "must be round, bevel or miter");
+    }
+    if (it.kind == DrawItem::Polyline && !it.stroke) it.stroke = 0x2b2e36;
+    if (it.kind != DrawItem::Text && !it.fill && !it.stroke) return err(path, "draws nothing: give it a fill or a stroke");
+    return true;
+  }
+
+  bool parseItems(const json& o, std::vector<DrawItem>& out, const std::string& field, bool allowText) {
+    if (!o.is_array()) return err(field, "must be an array of drawing items");
+    for (size_t i = 0; i < o.size(); ++i) {
+      DrawItem it;
+      if (!parseItem(o[i], it, field + "[" + std::to_string(i) + "]", allowText)) return false;
+      out.push_back(std::move(it));
+    }
+    return true;
+  }
+
+  bool parseText(const json& o, TextDef& t, const std::string& path) {
+    if (!o.is_object()) return err(path, "must be an object");
+    double w = t.box.width, h = t.box.height;
+    bool good = string(o, "text", t.text, path) && boolean(o, "html", t.html, path) && number(o, "x", t.box.x, path) &&
+                number(o, "y", t.box.y, path) && number(o, "width", w, path) && number(o, "height", h, path) &&
+                number(o, "size", t.size, path) && string(o, "align", t.align, path) && boolean(o, "bold", t.bold, path) &&
+                boolean(o, "multiline", t.multiline, path) && boolean(o, "wordWrap", t.wordWrap, path) &&
+                string(o, "autoSize", t.autoSize, path) && boolean(o, "input", t.input, path) &&
+                number(o, "leading", t.leading, path) && string(o, "font", t.font, path);
+    if (!good) return false;
+    t.box.width = w;
+    t.box.height = h;
+    if (o.contains("color") && !colour(o["color"], t.colour, join(path, "color"))) return false;
+    if (t.align != "left" && t.align != "center" && t.align != "right")
+      return err(join(path, "align"), "must be left, center or right");
+    if (t.autoSize != "none" && t.autoSize != "left" && t.autoSize != "center" && t.autoSize != "right")
+      return err(join(path, "autoSize"), "must be none, left, center or right");
+    if (t.size < 1) return err(join(path, "size"), "must be at least 1");
+    return true;
+  }
+
+  bool parseScript(const json& v, ScriptCmd& c, const std::string& field) {
+    static const std::set<std::string> ops = {"stop", "play", "gotoAndStop", "gotoAndPlay", "show",
+                                              "hide", "marker", "removeSelf", "set"};
+    if (v.is_string()) {
+      c.op = v.get<std::string>();
+    } else if (v.is_array() && !v.empty() && v[0].is_string()) {
+      c.op = v[0].get<std::string>();
+      for (size_t i = 1; i < v.size(); ++i) c.args.push_back(v[i]);
+    } else {
+      return err(field, "must be a command name or [command, arguments...]");
+    }
+    if (!ops.count(c.op)) return err(field, "unknown command \"" + c.op + "\"");
+    auto need = [&](size_t n) { return c.args.size() >= n || err(field, c.op + " needs " + std::to_string(n) + " argument(s)"); };
+    if (c.op == "gotoAndStop" || c.op == "gotoAndPlay") {
+      if (!need(1)) return false;
+      if (!c.args[0].is_string() && !(c.args[0].is_number_integer() && c.args[0].get<int>() >= 1))
+        return err(field, c.op + " needs a frame number from 1 or a label");
+    }
+    if ((c.op == "show" || c.op == "hide" || c.op == "marker") && !c.args.empty() && !c.args[0].is_string())
+      return err(field, c.op + " takes a name");
+    if (c.op == "marker" && !need(1)) return false;
+    if (c.op == "set") {
+      static const std::set<std::string> props = {"x", "y", "alpha", "visible", "scaleX", "scaleY", "rotation"};
+      if (!need(3)) return false;
+      if (!c.args[0].is_string() || !c.args[1].is_string() || !props.count(c.args[1].get<std::string>()))
+        return err(field, "set needs [\"set\", child, property, value] with a property among x y alpha visible scaleX scaleY rotation");
+      const bool isVis = c.args[1].get<std::string>() == "visible";
+      if (isVis ? !c.args[2].is_boolean() : !c.args[2].is_number()) return err(field, "set: the value has the wrong type");
+    }
+    return true;
+  }
+
+  bool parsePlacement(const json& o, Placement& p, const std::string& path, const std::string& inlineName) {
+    if (!o.is_object()) return err(path, "must be an object");
+    int sources = 0;
+    for (const char* k : {"symbol", "shape", "text", "clip", "bitmap"}) sources += o.contains(k) ? 1 : 0;
+    if (sources != 1) return err(path, "needs exactly one of symbol, shape, text, clip, bitmap");
+    if (o.contains("symbol")) {
+      if (!string(o, "symbol", p.symbol, path, true)) return false;
+    } else if (o.contains("bitmap")) {
+      if (!string(o, "bitmap", p.symbol, path, true)) return false;
+    } else {
+      auto sym = std::make_unique<Library::Symbol>();
+      json def = o.contains("shape") ? json{{"kind", "shape"}, {"items", o["shape"]}}
+                 : o.contains("text") ? json(o["text"])
+                                      : json(o["clip"]);
+      if (o.contains("text")) def["kind"] = "text";
+      if (o.contains("clip")) def["kind"] = "clip";
+      const std::string saved = symbol_;
+      if (!parseSymbol(def, *sym, inlineName, path + (o.contains("shape") ? ".shape" : o.contains("text") ? ".text" : ".clip")))
+        return false;
+      symbol_ = saved;
+      sym->file = file_;
+      lib_.symbols_[inlineName] = std::move(sym);
+      p.symbol = inlineName;
+    }
+    double scale = 1;
+    bool good = string(o, "name", p.name, path) && string(o, "class", p.className, path) && number(o, "x", p.x, path) &&
+                number(o, "y", p.y, path) && number(o, "scale", scale, path);
+    if (!good) return false;
+    p.scaleX = p.scaleY = scale;
+    good = number(o, "scaleX", p.scaleX, path) && number(o, "scaleY", p.scaleY, path) &&
+           number(o, "rotation", p.rotation, path) && number(o, "alpha", p.alpha, path) &&
+           boolean(o, "visible", p.visible, path) && integer(o, "frame", p.frame, path, false, 1) &&
+           boolean(o, "stopped", p.stopped, path);
+    if (!good) return false;
+    bool b;
+    if (o.contains("mouseEnabled")) {
+      if (!boolean(o, "mouseEnabled", b, path)) return false;
+      p.mouseEnabled = b;
+    }
+    if (o.contains("mouseChildren")) {
+      if (!boolean(o, "mouseChildren", b, path)) return false;
+      p.mouseChildren = b;
+    }
+    if (o.contains("tint")) {
+      const json& t = o["tint"];
+      ColorTransform ct;
+      if (!t.is_object()) return err(join(path, "tint"), "must be an object of multipliers and offsets");
+      for (auto& [k, dst] : std::vector<std::pair<const char*, double*>>{{"redMultiplier", &ct.redMultiplier},
+                                                                         {"greenMultiplier", &ct.greenMultiplier},
+                                                                         {"blueMultiplier", &ct.blueMultiplier},
+                                                                         {"redOffset", &ct.redOffset},
+                                                                         {"greenOffset", &ct.greenOffset},
+                                                                         {"blueOffset", &ct.blueOffset}})
+        if (!number(t, k, *dst, join(path, "tint"))) return false;
+      p.colour = ct;
+    }
+    return true;
+  }
+
+  bool parseClip(const json& o, ClipDef& c, const std::string& name, const std::string& path) {
+    c.name = name;
+    if (!integer(o, "frames", c.totalFrames, path, false, 1) || !string(o, "class", c.className, path)) return false;
+    if (o.contains("labels")) {
+      if (!o["labels"].is_object()) return err(join(path, "labels"), "must be an object of frame numbers by label");
+      for (auto it = o["labels"].begin(); it != o["labels"].end(); ++it) {
+        if (!it.value().is_number_integer() || it.value().get<int>() < 1 || it.value().get<int>() > c.totalFrames)
+          return err(join(path, "labels." + it.key()), "must be a frame from 1 to " + std::to_string(c.totalFrames));
+        c.labels[it.key()] = it.value().get<int>();
+        c.labelsByFrame.emplace_back(it.value().get<int>(), it.key());
+      }
+      std::stable_sort(c.labelsByFrame.begin(), c.labelsByFrame.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    json layers = json::array();
+    if (o.contains("children")) {
+      if (o.contains("layers")) return err(join(path, "children"), "give either children or layers");
+      layers.push_back(json{{"name", "main"}, {"keys", json::array({json{{"frame", 1}, {"place", o["children"]}}})}});
+    } else if (o.contains("layers")) {
+      layers = o["layers"];
+      if (!layers.is_array()) return err(join(path, "layers"), "must be an array of layers");
+    }
+    for (size_t li = 0; li < layers.size(); ++li) {
+      const std::string lpath = join(path, "layers[" + std::to_string(li) + "]");
+      const json& lo = layers[li];
+      if (!lo.is_object()) return err(lpath, "must be an object");
+      Layer layer;
+      if (!string(lo, "name", layer.name, lpath)) return false;
+      if (!lo.contains("keys") || !lo["keys"].is_array()) return err(join(lpath, "keys"), "must be an array of keyframes");
+      int lastFrame = 0;
+      for (size_t ki = 0; ki < lo["keys"].size(); ++ki) {
+        const std::string kpath = join(lpath, "keys[" + std::to_string(ki) + "]");
+        const json& ko = lo["keys"][ki];
+        if (!ko.is_object()) return err(kpath, "must be an object");
+        Keyframe kf;
+        if (!integer(ko, "frame", kf.frame, kpath, true, 1) || !integer(ko, "duration", kf.duration, kpath, false, 0) ||
+            !boolean(ko, "tween", kf.tween, kpath))
+          return false;
+        if (kf.frame > c.totalFrames) return err(join(kpath, "frame"), "lies beyond the clip's " + std::to_string(c.totalFrames) + " frames");
+        if (kf.frame <= lastFrame) return err(join(kpath, "frame"), "keyframes must come in rising frame order");
+        lastFrame = kf.frame;
+        if (ko.contains("place")) {
+          if (!ko["place"].is_array()) return err(join(kpath, "place"), "must be an array of placements");
+          for (size_t pi = 0; pi < ko["place"].size(); ++pi) {
+            Placement p;
+            const std::string inlineName = name + "/" + std::to_string(li) + "/" + std::to_string(ki) + "/" + std::to_string(pi);
+            if (!parsePlacement(ko["place"][pi], p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
+            kf.placements.push_back(std::move(p));
+          }
+        }
+        layer.keys.push_back(std::move(kf));
+      }
+      c.layers.push_back(std::move(layer));
+    }
+    if (o.contains("scripts")) {
+      if (!o["scripts"].is_object()) return err(join(path, "scripts"), "must be an object of command lists by frame");
+      for (auto it = o["scripts"].begin(); it != o["scripts"].end(); ++it) {
+        const std::string spath = join(path, "scripts." + it.key());
+        int frame = 0;
+        try {
+          size_t used = 0;
+          frame = std::stoi(it.key(), &used);
+          if (used != it.key().size()) frame = 0;
+        } catch (...) {
+          frame = 0;
+        }
+        if (frame < 1 || frame > c.totalFrames) return err(spath, "the key must be a frame from 1 to " + std::to_string(c.totalFrames));
+        json list = it.value().is_array() && !it.value().empty() && it.value()[0].is_string() && it.value().size() > 1 &&
+                            !it.value()[1].is_string() && !it.value()[1].is_array()
+                        ? json::array({it.value()})
+                        : it.value();
+        if (list.is_string()) list = json::array({list});
+        if (!list.is_array()) return err(spath, "must be a list of commands");
+        for (size_t ci = 0; ci < list.size(); ++ci) {
+          ScriptCmd cmd;
+          if (!parseScript(list[ci], cmd, spath + "[" + std::to_string(ci) + "]")) return false;
+          c.scripts[frame].push_back(std::move(cmd));
+        }
+      }
+    }
+    return true;
+  }
+
+  bool parseSymbol(const json& o, Library::Symbol& s, const std::string& name, const std::string& path) {
+    symbol_ = symbol_.empty() ? name : symbol_;
+    if (!o.is_object()) return err(path, "must be an object");
+    std::string kind;
+    if (!string(o, "kind", kind, path, true)) return false;
+    if (kind == "clip") {
+      s.kind = SymbolKind::Clip;
+      s.clip = std::make_shared<ClipDef>();
+      return parseClip(o, *s.clip, name, path);
+    }
+    if (kind == "shape") {
+      s.kind = SymbolKind::Shape;
+      if (!o.contains("items")) return err(join(path, "items"), "is required");
+      return parseItems(o["items"], s.shape.items, join(path, "items"), false);
+    }
+    if (kind == "text") {
+      s.kind = SymbolKind::Text;
+      return parseText(o, s.text, path);
+    }
+    if (kind == "bitmap") {
+      s.kind = SymbolKind::Bitmap;
+      if (o.contains("png")) {
+        std::string png;
+        if (!string(o, "png", png, path)) return false;
+        s.bitmap.png = (fs::path(base_) / png).string();
+        if (!fs::exists(s.bitmap.png)) return err(join(path, "png"), "no such file: " + png);
+        return true;
+      }
+      if (!integer(o, "width", s.bitmap.width, path, true, 1) || !integer(o, "height", s.bitmap.height, path, true, 1) ||
+          !boolean(o, "transparent", s.bitmap.transparent, path))
+        return false;
+      if (o.contains("background") && !colour(o["background"], s.bitmap.fill, join(path, "background"), true)) return false;
+      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, join(path, "items"), true)) return false;
+      return true;
+    }
+    if (kind == "sound") {
+      s.kind = SymbolKind::Sound;
+      if (o.contains("wav")) {
+        std::string wav;
+        if (!string(o, "wav", wav, path)) return false;
+        s.sound.wav = (fs::path(base_) / wav).string();
+        if (!fs::exists(s.sound.wav)) return err(join(path, "wav"), "no such file: " + wav);
+        return true;
+      }
+      if (!o.contains("synth") || !o["synth"].is_object()) return err(join(path, "synth"), "a sound needs a synth description or a wav file");
+      s.sound.desc = o["synth"];
+      return true;
+    }
+    return err(join(path, "kind"), "must be clip, shape, text, bitmap or sound (not \"" + kind + "\")");
+  }
+
+  Library& lib_;
+  std::string file_, base_;
+  std::string symbol_;
+  bool ok_ = true;
+};
+
+Library::Library() = default;
+Library::~Library() = default;
+
+bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
+    return false;
+  }
+  return LibraryLoader(*this, fileLabel, baseDir).load(root);
+}
+
+bool Library::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LibraryLoader(*this, path, ".").fail("", "", "cannot read the file");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadText(ss.str(), path, fs::path(path).parent_path().string());
+}
+
+bool Library::loadDirectory(const std::string& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    LibraryLoader(*this, dir, ".").fail("", "", "the asset folder does not exist");
+    return false;
+  }
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& p = it->path();
+    if (it->is_directory() && p.filename() == "textfile") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && p.extension() == ".json") files.push_back(p);
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  for (auto& f : files) ok = loadFile(f.string()) && ok;
+  return ok;
+}
+
+bool Library::has(std::string_view n) const { return symbols_.find(n) != symbols_.end(); }
+
+bool Library::has(std::string_view n, SymbolKind kind) const {
+  auto it = symbols_.find(n);
+  return it != symbols_.end() && it->second->kind == kind;
+}
+
+std::vector<std::string> Library::names(SymbolKind kind) const {
+  std::vector<std::string> v;
+  for (auto& [n, s] : symbols_)
+    if (s->kind == kind && n.find('/') == std::string::npos) v.push_back(n);
+  return v;
+}
+
+std::shared_ptr<const ClipDef> Library::clipDef(std::string_view n) const {
+  auto it = symbols_.find(n);
+  return it != symbols_.end() && it->second->kind == SymbolKind::Clip ? it->second->clip : nullptr;
+}
+
+const ShapeDef* Library::shapeDef(std::string_view n) const {
+  auto it = symbols_.find(n);
+  return it != symbols_.end() && it->second->kind == SymbolKind::Shape ? &it->second->shape : nullptr;
+}
+
+const TextDef* Library::textDef(std::string_view n) const {
+  auto it = symbols_.find(n);
+  return it != symbols_.end() && it->second->kind == SymbolKind::Text ? &it->second->text : nullptr;
+}
+
+const SoundDef* Library::soundDef(std::string_view n) const {
+  auto it = symbols_.find(n);
+  return it != symbols_.end() && it->second->kind == SymbolKind::Sound ? &it->second->sound : nullptr;
+}
+
+void Library::reportMissing(std::string_view n, const char* what) {
+  if (missing_.insert(std::string(n)).second)
+    logLine("[Library] <ERROR> no " + std::string(what) + " named \"" + std::string(n) + "\" in the asset library");
+}
+
+std::shared_ptr<const ClipDef> Library::placeholderDef(std::string_view n) {
+  reportMissing(n, "clip");
+  auto it = placeholders_.find(n);
+  if (it != placeholders_.end()) return it->second;
+  auto def = std::make_shared<ClipDef>();
+  def->name = std::string(n);
+  Layer layer;
+  Keyframe key;
+  Placement p;
+  p.symbol = "<placeholder>";
+  key.placements.push_back(p);
+  layer.keys.push_back(key);
+  def->layers.push_back(layer);
+  placeholders_[std::string(n)] = def;
+  return def;
+}
+
+void Library::drawItems(Graphics& g, const std::vector<DrawItem>& items) {
+  for (const DrawItem& it : items) {
+    if (it.kind == DrawItem::Text) continue;
+    if (it.stroke)
+      g.lineStyle(it.strokeWidth, *it.stroke, it.strokeAlpha, false, LineScaleMode::Normal,
+                  it.caps == 1 ? CapsStyle::None : it.caps == 2 ? CapsStyle::Square : CapsStyle::Round,
+                  it.joints == 1 ? JointStyle::Bevel : it.joints == 2 ? JointStyle::Miter : JointStyle::Round);
+    else
+      g.lineStyle();
+    if (it.fill && it.kind != DrawItem::Polyline) g.beginFill(*it.fill, it.fillAlpha);
+    const auto& v = it.v;
+    switch (it.kind) {
+      case DrawItem::Rect:
+        if (it.radius > 0)
+          g.drawRoundRect(v[0], v[1], v[2], v[3], it.radius * 2);
+        else
+          g.drawRect(v[0], v[1], v[2], v[3]);
+        break;
+      case DrawItem::Circle: g.drawCircle(v[0], v[1], v[2]); break;
+      case DrawItem::Ellipse: g.drawEllipse(v[0], v[1], v[2], v[3]); break;
+      case DrawItem::Polyline:
+      case DrawItem::Polygon:
+        g.moveTo(v[0], v[1]);
+        for (size_t i = 2; i + 1 < v.size(); i += 2) g.lineTo(v[i], v[i + 1]);
+        if (it.kind == DrawItem::Polygon) g.closePath();
+        break;
+      case DrawItem::Path: g.drawSvgPath(it.path); break;
+      case DrawItem::Text: break;
+    }
+    if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
+  }
+  g.lineStyle();
+}
+
+namespace {
+std::shared_ptr<TextField> makeText(const TextDef& t) {
+  auto tf = std::make_shared<TextField>();
+  tf->x = t.box.x;
+  tf->y = t.box.y;
+  tf->setWidth(t.box.width);
+  tf->setHeight(t.box.height);
+  TextFormat f;
+  f.font = t.font;
+  f.size = t.size;
+  f.color = t.colour;
+  f.bold = t.bold;
+  f.leading = t.leading;
+  f.align = t.align == "center" ? TextAlign::Center : t.align == "right" ? TextAlign::Right : TextAlign::Left;
+  tf->defaultTextFormat = f;
+  tf->multiline = t.multiline;
+  tf->wordWrap = t.wordWrap;
+  tf->type = t.input ? TextFieldType::Input : TextFieldType::Dynamic;
+  tf->selectable = t.input;
+  tf->autoSize = t.autoSize == "left"     ? AutoSize::Left
+                 : t.autoSize == "center" ? AutoSize::Center
+                 : t.autoSize == "right"  ? AutoSize::Right
+                                          : AutoSize::None;
+  if (t.html)
+    tf->setHtmlText(t.text);
+  else
+    tf->setText(t.text);
+  return tf;
+}
+
+std::shared_ptr<DisplayObject> placeholderShape() {
+  auto s = std::make_shared<Shape>();
+  s->graphics.lineStyle(3, 0xff00ff);
+  s->graphics.beginFill(0xff00ff, 0.25);
+  s->graphics.drawRect(-20, -20, 40, 40);
+  s->graphics.endFill();
+  s->graphics.moveTo(-20, -20);
+  s->graphics.lineTo(20, 20);
+  s->graphics.moveTo(20, -20);
+  s->graphics.lineTo(-20, 20);
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<DisplayObject> Library::create(std::string_view n) {
+  Placement p;
+  p.symbol = std::string(n);
+  return instantiate(p);
+}
+
+std::shared_ptr<MovieClip> Library::createClip(std::string_view n) {
+  auto obj = create(n);
+  if (auto mc = std::dynamic_pointer_cast<MovieClip>(obj)) return mc;
+  // Not a clip: wrap what it is, so callers always get a clip.
+  auto mc = std::make_shared<MovieClip>();
+  if (obj) mc->addChild(obj);
+  return mc;
+}
+
+std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p) {
+  std::shared_ptr<DisplayObject> obj;
+  if (p.symbol == "<placeholder>") {
+    obj = placeholderShape();
+  } else {
+    auto it = symbols_.find(p.symbol);
+    if (it == symbols_.end()) {
+      if (!p.className.empty()) obj = ClassRegistry::instance().create(p.className, p.symbol);
+      if (!obj) obj = std::make_shared<MovieClip>(placeholderDef(p.symbol));
+    } else {
+      Symbol& s = *it->second;
+      switch (s.kind) {
+        case SymbolKind::Clip: {
+          const std::string& cls = !p.className.empty() ? p.className : s.clip->className;
+          if (!cls.empty()) {
+            obj = ClassRegistry::instance().create(cls, p.symbol);
+            if (!obj) logLine("[Library] <ERROR> class \"" + cls + "\" of symbol \"" + p.symbol + "\" is not registered");
+          }
+          if (!obj) obj = std::make_shared<MovieClip>(s.clip);
+          break;
+        }
+        case SymbolKind::Shape: {
+          auto sh = std::make_shared<Shape>();
+          drawItems(sh->graphics, s.shape.items);
+          obj = sh;
+          break;
+        }
+        case SymbolKind::Text: obj = makeText(s.text); break;
+        case SymbolKind::Bitmap: obj = std::make_shared<Bitmap>(bitmapData(p.symbol)); break;
+        case SymbolKind::Sound:
+          logLine("[Library] <ERROR> \"" + p.symbol + "\" is a sound, not a display symbol");
+          obj = placeholderShape();
+          break;
+      }
+    }
+  }
+  obj->name = p.name;
+  obj->x = p.x;
+  obj->y = p.y;
+  obj->scaleX = p.scaleX;
+  obj->scaleY = p.scaleY;
+  obj->rotation = p.rotation;
+  obj->alpha = p.alpha;
+  obj->visible = p.visible;
+  if (auto* td = textDef(p.symbol)) {
+    obj->x += td->box.x;
+    obj->y += td->box.y;
+  }
+  if (p.colour) obj->colorTransform = *p.colour;
+  if (p.mouseEnabled) obj->mouseEnabled = *p.mouseEnabled;
+  if (p.mouseChildren)
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(obj.get())) c->mouseChildren = *p.mouseChildren;
+  if (auto* mc = dynamic_cast<MovieClip*>(obj.get())) {
+    if (p.frame > 1 || p.stopped) {
+      if (p.stopped)
+        mc->gotoAndStop(std::max(1, p.frame));
+      else
+        mc->gotoAndPlay(p.frame);
+    }
+  }
+  return obj;
+}
+
+std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
+  auto cached = bitmaps_.find(n);
+  if (cached != bitmaps_.end()) return cached->second;
+  auto it = symbols_.find(n);
+  std::shared_ptr<BitmapData> bd;
+  if (it == symbols_.end() || it->second->kind != SymbolKind::Bitmap) {
+    reportMissing(n, "bitmap");
+    bd = BitmapData::create(40, 40, true, 0x40ff00ff);
+    for (int i = 0; i < 40; ++i) {
+      bd->setPixel32(i, i, 0xffff00ff);
+      bd->setPixel32(39 - i, i, 0xffff00ff);
+    }
+  } else {
+    const BitmapDef& def = it->second->bitmap;
+    if (!def.png.empty()) {
+      bd = BitmapData::fromPng(def.png);
+      if (!bd) {
+        logLine("[Library] <ERROR> bitmap \"" + std::string(n) + "\": cannot read " + def.png);
+        bd = BitmapData::create(40, 40, true, 0x40ff00ff);
+      }
+    } else {
+      bd = BitmapData::create(def.width, def.height, def.transparent, def.fill);
+      Shape shape;
+      drawItems(shape.graphics, def.items);
+      bd->draw(shape);
+      // Text items, laid out with the bundled face.
+      cairo_t* cr = cairo_create(bd->surface());
+      for (const DrawItem& t : def.items) {
+        if (t.kind != DrawItem::Text) continue;
+        PangoLayout* layout = pango_layout_new(fonts::context());
+        PangoFontDescription* fd = fonts::description(t.size, t.bold);
+        pango_layout_set_font_description(layout, fd);
+        pango_font_description_free(fd);
+        pango_layout_set_text(layout, t.path.c_str(), -1);
+        if (t.v[2] > 0) {
+          pango_layout_set_width(layout, int(t.v[2] * PANGO_SCALE));
+          pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+          pango_layout_set_alignment(layout, t.align == "center"  ? PANGO_ALIGN_CENTER
+                                             : t.align == "right" ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
+        }
+        const uint32_t c = t.fill.value_or(0x2b2e36);
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, t.fillAlpha);
+        cairo_move_to(cr, t.v[0], t.v[1]);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+      }
+      cairo_destroy(cr);
+      bd->markDirty();
+    }
+  }
+  bitmaps_[std::string(n)] = bd;
+  return bd;
+}
+
+}  // namespace rt

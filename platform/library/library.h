@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/library/defs.h"
+
+namespace rt {
+
+class DisplayObject;
+class MovieClip;
+class BitmapData;
+class Graphics;
+
+// The asset library: symbols by name, loaded from JSON files (every *.json under the asset folder but
+// textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
+// field and reports each fault with its file, symbol and field; a faulty symbol is skipped, the rest
+// loads. Asking for a missing symbol logs an error once and gives a visible placeholder.
+class Library {
+ public:
+  Library();
+  ~Library();
+
+  bool loadDirectory(const std::string& dir);
+  bool loadFile(const std::string& path);
+  // Loads JSON text as if read from `fileLabel` (relative paths resolve against baseDir).
+  bool loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir = ".");
+  const std::vector<std::string>& errors() const { return errors_; }
+  double frameRate() const { return frameRate_; }
+
+  bool has(std::string_view name) const;
+  bool has(std::string_view name, SymbolKind kind) const;
+  std::vector<std::string> names(SymbolKind kind) const;
+
+  std::shared_ptr<const ClipDef> clipDef(std::string_view name) const;
+  const ShapeDef* shapeDef(std::string_view name) const;
+  const TextDef* textDef(std::string_view name) const;
+  const SoundDef* soundDef(std::string_view name) const;
+
+  // An instance of any symbol: clips (or their linked class), shapes, text fields, bitmaps.
+  std::shared_ptr<DisplayObject> create(std::string_view name);
+  std::shared_ptr<MovieClip> createClip(std::string_view name);
+  std::shared_ptr<DisplayObject> instantiate(const Placement& p);
+  // The pixels of a bitmap symbol, drawn once and shared.
+  std::shared_ptr<BitmapData> bitmapData(std::string_view name);
+
+  // For missing clip symbols: a one-frame clip showing a crossed box.
+  std::shared_ptr<const ClipDef> placeholderDef(std::string_view name);
+  // Names asked for that the library lacks (each reported once).
+  const std::set<std::string, std::less<>>& missing() const { return missing_; }
+
+  // Draws items into a Graphics (shapes) — text items are skipped there.
+  static void drawItems(Graphics& g, const std::vector<DrawItem>& items);
+
+ private:
+  struct Symbol;
+  void reportMissing(std::string_view name, const char* what);
+  std::map<std::string, std::unique_ptr<Symbol>, std::less<>> symbols_;
+  std::map<std::string, std::shared_ptr<BitmapData>, std::less<>> bitmaps_;
+  std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
+  std::set<std::string, std::less<>> missing_;
+  std::vector<std::string> errors_;
+  double frameRate_ = 0;
+  friend class LibraryLoader;
+};
+
+}  // namespace rt

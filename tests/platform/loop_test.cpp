@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/movie_clip.h"
+#include "support/runtime_fixture.h"
+
+using testing_support::box;
+using testing_support::RuntimeTest;
+
+class LoopOrder : public RuntimeTest {};
+
+TEST_F(LoopOrder, OneMillisecondTimerSetByAPressFiresBeforeTheNextTick) {
+  std::vector<std::string> log;
+  auto b = box("b", 0, 0, 100, 100);
+  stage().addChild(b);
+  b->addEventListener(rt::EventType::MOUSE_DOWN, [&](rt::Event&) {
+    log.push_back("press@" + std::string(rt::phaseName(rt->phase())));
+    rt::setTimeout(1, [&] { log.push_back("timer@" + std::string(rt::phaseName(rt->phase()))); });
+  });
+  rt::ScopedConnection tick = b->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("tick"); });
+  rt->postPointer(rt::InputEvent::PointerDown, 10, 10);
+  rt->runTurn();
+  EXPECT_EQ(log, (std::vector<std::string>{"press@events", "timer@timers", "tick"}));
+}
+
+TEST_F(LoopOrder, FrameScriptRunsBeforeThePerFrameListenersOfTheSameTick) {
+  load(R"({"symbols": {"Two": {"kind": "clip", "frames": 2}}})");
+  std::vector<std::string> log;
+  auto mc = lib().createClip("Two");
+  stage().addChild(mc);
+  mc->flushFrameScripts();
+  mc->addFrameScript(2, [&] { log.push_back("script2"); });
+  rt::ScopedConnection c = mc->addEventListener(rt::EventType::ENTER_FRAME,
+                                                [&](rt::Event&) { log.push_back("enterFrame@" + std::to_string(mc->currentFrame())); });
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"script2", "enterFrame@2"}));
+}
+
+TEST_F(LoopOrder, PerFrameListenersRunInGlobalRegistrationOrderAndMayRemoveEachOther) {
+  auto a = std::make_shared<rt::Sprite>();
+  auto b = std::make_shared<rt::Sprite>();
+  std::vector<int> order;
+  rt::ScopedConnection c1 = a->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { order.push_back(1); });
+  rt::ScopedConnection c3;
+  rt::ScopedConnection c2 = b->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) {
+    order.push_back(2);
+    c3.disconnect();  // removed while the tick runs: it must not run in this tick
+  });
+  c3 = a->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { order.push_back(3); });
+  frames(1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(LoopOrder, OffStageObjectsReceiveTheTickAndDeadOwnersNever) {
+  int ticks = 0;
+  {
+    auto s = std::make_shared<rt::Sprite>();
+    auto c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ++ticks; });
+    frames(2);
+    EXPECT_EQ(ticks, 2);
+  }
+  frames(2);
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(LoopOrder, FrameRateZeroStopsTicksButNotTimers) {
+  int ticks = 0, fired = 0;
+  auto s = std::make_shared<rt::Sprite>();
+  rt::ScopedConnection c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ++ticks; });
+  auto t = rt::Timer::create(100, 0);
+  t->addEventListener(rt::EventType::TIMER, [&](rt::Event&) { ++fired; });
+  t->start();
+  stage().setFrameRate(0);
+  frames(24);  // still one second of virtual time per 24 turns
+  EXPECT_EQ(ticks, 0);
+  EXPECT_GE(fired, 9);
+  stage().setFrameRate(24);
+  frames(1);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(LoopOrder, VirtualClockAdvancesExactlyPerFrameAndJumps) {
+  frames(24);
+  EXPECT_DOUBLE_EQ(rt->clock().nowMs(), 1000.0);
+  EXPECT_EQ(rt::getTimer(), 1000);
+  const int64_t wall = rt::wallMs();
+  rt->virtualClock()->jump(900000);
+  EXPECT_EQ(rt::wallMs(), wall + 900000);
+  frames(3);
+  EXPECT_EQ(rt::getTimer(), 901125);
+}
+
+TEST_F(LoopOrder, TimersFireInDueOrderWithTiesInSettingOrder) {
+  std::vector<std::string> log;
+  rt::setTimeout(30, [&] { log.push_back("30"); });
+  rt::setTimeout(10, [&] { log.push_back("10a"); });
+  rt::setTimeout(10, [&] { log.push_back("10b"); });
+  auto cancelled = rt::setTimeout(5, [&] { log.push_back("never"); });
+  cancelled.cancel();
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"10a", "10b", "30"}));
+}
+
+TEST_F(LoopOrder, RepeatingTimerCountsAndCompletes) {
+  auto t = rt::Timer::create(100, 3);
+  int ticks = 0, completes = 0;
+  t->addEventListener(rt::EventType::TIMER, [&](rt::Event&) { ++ticks; });
+  t->addEventListener(rt::EventType::TIMER_COMPLETE, [&](rt::Event&) { ++completes; });
+  t->start();
+  frames(48);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(t->running());
+}
+
+TEST_F(LoopOrder, AThrowingListenerDoesNotStopTheFrame) {
+  int after = 0;
+  auto s = std::make_shared<rt::Sprite>();
+  rt::ScopedConnection c1 = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { throw std::runtime_error("boom"); });
+  rt::ScopedConnection c2 = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ++after; });
+  {
+  testing_support::CapturedLog quiet;
+  frames(1);
+  }
+  EXPECT_EQ(after, 1);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/runtime.h"
+#include "platform/core/log.h"
+#include "platform/display/sprite.h"
+#include "platform/library/library.h"
+
+namespace testing_support {
+
+// Captures log lines for the scope (and keeps them out of the test output).
+class CapturedLog {
+ public:
+  CapturedLog() {
+    rt::setLogSink([](std::string_view l, void* self) { static_cast<CapturedLog*>(self)->lines.emplace_back(l); }, this);
+  }
+  ~CapturedLog() { rt::setLogSink(nullptr, nullptr); }
+  bool contains(std::string_view part) const {
+    for (auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+// A headless runtime on the virtual clock at 24 fps, with an empty library (or the given asset folder).
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { makeRuntime(""); }
+  void makeRuntime(const std::string& assetDir) {
+    rt.reset();
+    rt::RuntimeOptions o;
+    o.headless = true;
+    o.assetDir = assetDir;
+    o.startWallMs = 1767225600000;
+    rt = std::make_unique<rt::Runtime>(o);
+  }
+  void TearDown() override { rt.reset(); }
+
+  rt::Stage& stage() { return rt->stage(); }
+  rt::Library& lib() { return rt->library(); }
+  void load(const std::string& json) { ASSERT_TRUE(lib().loadText(json, "test.json")) << lib().errors().back(); }
+  void frames(int n) { rt->runFrames(n); }
+  void press(double x, double y) {
+    rt->postPointer(rt::InputEvent::PointerDown, x, y);
+    rt->runTurn();
+  }
+  void move(double x, double y) {
+    rt->postPointer(rt::InputEvent::PointerMove, x, y);
+    rt->runTurn();
+  }
+  void release(double x, double y) {
+    rt->postPointer(rt::InputEvent::PointerUp, x, y);
+    rt->runTurn();
+  }
+
+  std::unique_ptr<rt::Runtime> rt;
+};
+
+// A filled rectangle sprite, the usual touch target of these tests.
+inline std::shared_ptr<rt::Sprite> box(const std::string& name, double x, double y, double w, double h) {
+  auto s = std::make_shared<rt::Sprite>();
+  s->name = name;
+  s->x = x;
+  s->y = y;
+  s->graphics.beginFill(0x336699);
+  s->graphics.drawRect(0, 0, w, h);
+  s->graphics.endFill();
+  return s;
+}
+
+}  // namespace testing_support
