@@ -132,7 +132,9 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback done) {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutMs + kRealTimeSlackMs)));
+  constexpr double kMaxCapMs = 24.0 * 60 * 60 * 1000;
+  const double capMs = std::min(timeoutMs + kRealTimeSlackMs, kMaxCapMs);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(capMs)));
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   if (verdict.loopback) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
   if (isPost) {
@@ -240,7 +242,7 @@ void CurlHttpClient::poll(double maxWaitMs) {
     int still = 0;
     curl_multi_perform(multiOf(multi_), &still);
     const bool any = collectFinished();
-    if (!any && still > 0 && maxWaitMs > 0) {
+    if (!any && still > 0 && maxWaitMs > 0 && ready_.size() == 0) {
       curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(std::ceil(std::min(maxWaitMs, 60000.0))),
                       nullptr);
       curl_multi_perform(multiOf(multi_), &still);

@@ -11,8 +11,8 @@ namespace rt {
 // The HTTP client of the game on libcurl's multi interface: one multi handle, one easy handle per
 // request, no threads. HTTPS verifies peer and host; plain http:// goes only to loopback hosts
 // (and then never through a proxy); redirects are not followed. Besides the clock time-out each
-// transfer carries a real-time cap of its time-out plus kRealTimeSlackMs, a safety net for a stalled
-// clock. The clock must outlive the client.
+// transfer carries a real-time cap of its time-out plus kRealTimeSlackMs (at most a day), a safety
+// net for a stalled clock; reaching it also gives Timeout. The clock must outlive the client.
 class CurlHttpClient final : public HttpClient {
  public:
   static constexpr double kRealTimeSlackMs = 60000;

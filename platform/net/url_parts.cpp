@@ -37,16 +37,17 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   parts.path = part(h.get(), CURLUPART_PATH);
   parts.query = part(h.get(), CURLUPART_QUERY);
   if (parts.scheme.empty() || parts.host.empty()) return std::nullopt;
-  if (parts.path.empty()) parts.path = "/";
+  if (parts.path.empty()) parts.path.push_back('/');
   return parts;
 }
 
 std::string redactUrl(std::string_view url) {
   const auto parts = parseUrl(url);
   if (!parts) return "(invalid url)";
-  std::string out = parts->scheme + "://" + parts->host;
-  if (!parts->port.empty()) out += ":" + parts->port;
-  out += parts->path;
+  std::string out;
+  out.append(parts->scheme).append("://").append(parts->host);
+  if (!parts->port.empty()) out.append(":").append(parts->port);
+  out.append(parts->path);
   return out;
 }
 

@@ -131,8 +131,8 @@ TEST_F(ExtensionBridgeTest, StatusEventsWaitForPollAndKeepTheirOrder) {
   EXPECT_EQ(bridge.queuedEvents(), 3u);
 
   bridge.poll();
-  EXPECT_EQ(seen, (std::vector<std::string>{"a didLoad AdUnitID:unit-1", "a didFailToLoad AdUnitID:other, ErrorCode:204",
-                                            "b didInitializeSdk "}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"a didLoad AdUnitID:unit-1",
+                                            "a didFailToLoad AdUnitID:other, ErrorCode:204", "b didInitializeSdk "}));
   bridge.poll();
   EXPECT_EQ(seen.size(), 3u);
 }
@@ -209,9 +209,10 @@ TEST(ExtensionBridge, FailedCreationGivesNoContext) {
   bridge.registerProvider("null", "1", [](std::string_view, rt::ExtensionEvents&) {
     return std::unique_ptr<rt::ExtensionNative>();
   });
-  bridge.registerProvider("throws", "1", [](std::string_view, rt::ExtensionEvents&) -> std::unique_ptr<rt::ExtensionNative> {
-    throw std::runtime_error("no device");
-  });
+  bridge.registerProvider("throws", "1",
+                          [](std::string_view, rt::ExtensionEvents&) -> std::unique_ptr<rt::ExtensionNative> {
+                            throw std::runtime_error("no device");
+                          });
   EXPECT_EQ(bridge.createContext("null"), nullptr);
   EXPECT_EQ(bridge.createContext("throws"), nullptr);
   EXPECT_TRUE(log.contains("no device"));
