@@ -8,7 +8,7 @@
 
 namespace rt {
 
-// Random numbers for the game. uniform() is the game's Math.random(): never seeded by the app.
+// Random numbers for the game. uniform() is the game's everyday random fraction, never seeded by the app.
 // secureBytes() is for ids and keys and always comes from the system.
 class Random {
  public:

@@ -73,8 +73,8 @@ class ExtensionBridgeTest : public ::testing::Test {
 
 TEST_F(ExtensionBridgeTest, ProvidersAreFoundByExtensionId) {
   testsupport::LogCapture log;
-  EXPECT_EQ(bridge.createContext("jp.zantoria.Tenjin"), nullptr);
-  EXPECT_EQ(bridge.extensionVersion("jp.zantoria.Tenjin"), std::nullopt);
+  EXPECT_EQ(bridge.createContext("jp.zantoria.Missing"), nullptr);
+  EXPECT_EQ(bridge.extensionVersion("jp.zantoria.Missing"), std::nullopt);
   EXPECT_EQ(bridge.extensionVersion("jp.zantoria.Max"), "2.1.0");
   EXPECT_FALSE(bridge.registerProvider("jp.zantoria.Max", "9", [](std::string_view, rt::ExtensionEvents&) {
     return std::unique_ptr<rt::ExtensionNative>();

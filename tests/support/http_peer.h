@@ -79,12 +79,16 @@ class HttpPeer {
     server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("HttpPeer: bind failed");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+      server_->listen_after_bind();
+      listenReturned_ = true;
+    });
   }
 
   void stop() {
     if (!thread_.joinable()) return;
-    while (!server_->is_running()) std::this_thread::yield();  // stop() is a no-op before listening
+    // stop() is a no-op before the server listens.
+    while (!server_->is_running() && !listenReturned_) std::this_thread::yield();
     server_->stop();
     thread_.join();
   }
@@ -119,6 +123,7 @@ class HttpPeer {
   std::string scheme_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<bool> listenReturned_{false};
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
 };
