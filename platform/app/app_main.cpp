@@ -8,6 +8,7 @@
 
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
+#include "platform/app/services.h"
 #include "platform/app/window.h"
 #include "platform/core/log.h"
 #include "platform/core/version.h"
@@ -107,6 +108,10 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
       std::fprintf(stderr, "mirte: no window can be opened here (try --headless)\n");
       return 1;
     }
+  }
+  if (window) {
+    rt.services().clipboard = std::make_unique<SdlClipboard>();
+    rt.services().urls = std::make_unique<SdlUrlOpener>();
   }
   setup(rt, driver);
 

@@ -31,7 +31,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     clock_ = std::make_unique<RealClock>();
   }
   stage_ = std::make_shared<Stage>(this);
-  services_ = std::make_unique<Services>();
+  services_ = std::make_unique<Services>(*clock_, options_.headless);
   library_ = std::make_unique<Library>();
   frameRate_ = options_.frameRate;
   if (!options_.assetDir.empty()) {
@@ -86,6 +86,7 @@ void Runtime::runTurn(bool tickWanted) {
     guarded("input", [&] { dispatchInput(e); });
   }
   runPollers(FramePhase::Events);
+  if (services_->extensions) services_->extensions->poll();
   const double eventsEnd = clock_->nowMs();
 
   phase_ = FramePhase::Timers;
@@ -93,6 +94,11 @@ void Runtime::runTurn(bool tickWanted) {
   timers_.fireDue(std::max(clock_->nowMs(), eventsEnd + 1));
 
   phase_ = FramePhase::Network;
+  if (services_->http) {
+    // Headless runs wait a little real time for loopback replies, so that they arrive within a few turns.
+    const double wait = options_.headless && services_->http->pending() > 0 ? 3 : 0;
+    services_->http->poll(wait);
+  }
   runPollers(FramePhase::Network);
 
   if (tickWanted && frameRate_ > 0) {

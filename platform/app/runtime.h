@@ -18,7 +18,7 @@ typedef struct _cairo cairo_t;
 namespace rt {
 
 class Library;
-class Services;
+struct Services;
 
 struct RuntimeOptions {
   bool headless = true;        // virtual clock, no window, no audio device
