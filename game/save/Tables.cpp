@@ -63,9 +63,8 @@ int textToInt(std::string_view text) {
   const size_t dot = s.find('.');
   const std::string_view whole = s.substr(0, dot);
   const std::string_view frac = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
-  if (whole.empty() && frac.empty()) return 0;
-  if ((!whole.empty() && !isDecimal(whole)) || (!frac.empty() && !isDecimal(frac))) return 0;
-  if (whole.empty()) return 0;
+  // A number below 1 without its leading 0 (".5") reads as 0 either way.
+  if (!isDecimal(whole) || (!frac.empty() && !isDecimal(frac))) return 0;
   long long value = 0;
   auto [ptr, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), value);
   if (ec != std::errc() || ptr != whole.data() + whole.size()) return 0;
