@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class MusicFront;
+
+// Game-wide state that is not saved: layout corrections, the music last started through it, the
+// speaker colour slots of a conversation, the entry flags of the next stage-play scene and the
+// test mode.
+class Pro {
+ public:
+  static constexpr int MC_TYPE_MAX = 10;
+  static constexpr int MC_CLIENT_MAX = 2;
+  static constexpr int CHAR_COLOR_MAX = 6;
+  static constexpr int FADE_DEFAULT_MS = 1000;
+  static constexpr std::string_view HOST_NAME = "ミルテ堂";
+  static constexpr std::string_view CAT_NAME = "黒猫";
+
+  // The visible area in stage units after the screen fit; the stage is 640 x 1120.
+  Pro(int displayWidth, int displayHeight, int displayHeightMax = 1270);
+
+  // The sound front, built after Pro; until it is set the wrappers only remember the id.
+  void setMusicFront(MusicFront* front) { music_ = front; }
+
+  int dispCorrectionX() const { return dispCorrectionX_; }
+  int dispCorrectionY() const { return dispCorrectionY_; }
+
+  // Speaker colour slot 1 to 6 of the name; 0 when slots 3 to 6 are taken (or not yet reset).
+  int checkCharAlready(const std::string& name);
+  // Frees slots 3 to 6.
+  void resetCharAlready();
+
+  void playBGM(const std::string& id);
+  void playFadeBGM(const std::string& id);
+  void stopBGM();
+  void stopFadeBGM(int fadeMs = FADE_DEFAULT_MS);
+  const std::string& playedBGM() const { return playedBGM_; }
+
+  int testMode() const { return testMode_; }
+  void setTestMode(int mode) { testMode_ = mode; }
+
+  // No drawing surface is ever set, so this does nothing.
+  void graphicsClear() {}
+
+  int storySkipFlg = 0;
+  int gimicSkipFlg = 0;
+
+ private:
+  void ensureSlots();
+
+  MusicFront* music_ = nullptr;
+  int dispCorrectionX_ = 0;
+  int dispCorrectionY_ = 0;
+  std::string playedBGM_;
+  int testMode_ = 1;
+  // Slots 1 to 6 ([0] unused); a slot without a value takes no name until a reset empties it.
+  std::optional<std::array<std::optional<std::string>, CHAR_COLOR_MAX + 1>> charNameOrders_;
+};
