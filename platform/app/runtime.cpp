@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/display/broadcast.h"
 #include "platform/display/movie_clip.h"
+#include "platform/display/raster_cache.h"
 #include "platform/display/render.h"
 #include "platform/library/library.h"
 
@@ -22,6 +23,7 @@ Runtime* Runtime::current() { return g_current; }
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   previous_ = g_current;
   g_current = this;
+  clearRasterCache();
   if (options_.headless) {
     const int64_t start = options_.startWallMs ? options_.startWallMs : RealClock().wallMs();
     auto vc = std::make_unique<VirtualClock>(start);
@@ -47,6 +49,7 @@ Runtime::~Runtime() {
   services_.reset();
   timers_.clear();
   library_.reset();
+  clearRasterCache();
   g_current = previous_;
 }
 

@@ -9,31 +9,46 @@
 
 #include "platform/display/display_object.h"
 #include "platform/display/paint.h"
+#include "platform/display/raster_cache.h"
 
 namespace rt {
 
+namespace {
+uint64_t nextStamp() {
+  static uint64_t stamp = 0;
+  return ++stamp;
+}
+}  // namespace
+
+Graphics::Graphics() : d_(std::make_shared<Data>()) { d_->stamp = nextStamp(); }
+
+Graphics::Data& Graphics::mut() {
+  if (d_.use_count() > 1) d_ = std::make_shared<Data>(*d_);
+  d_->stamp = nextStamp();
+  d_->boundsValid = false;
+  return *d_;
+}
+
 void Graphics::clear() {
-  elements_.clear();
+  mut().elements.clear();
   style_ = Element{};
   penX_ = penY_ = 0;
-  boundsValid_ = false;
 }
 
 void Graphics::startElement() {
   Element el = style_;
   el.cmds.clear();
-  elements_.push_back(std::move(el));
+  mut().elements.push_back(std::move(el));
   if (penX_ != 0 || penY_ != 0) push(Op::Move, penX_, penY_);
 }
 
 Graphics::Element& Graphics::current() {
-  if (elements_.empty()) startElement();
-  return elements_.back();
+  if (d_->elements.empty()) startElement();
+  return mut().elements.back();
 }
 
 void Graphics::push(Op op, double a, double b, double c, double d, double e, double f) {
   current().cmds.push_back({op, {a, b, c, d, e, f}});
-  boundsValid_ = false;
 }
 
 void Graphics::beginFill(uint32_t rgb, double alpha) {
@@ -358,10 +373,10 @@ void applyLineStyle(cairo_t* cr, double width, CapsStyle caps, JointStyle joints
 }  // namespace
 
 Rect Graphics::bounds() const {
-  if (boundsValid_) return bounds_;
+  if (d_->boundsValid) return d_->bounds;
   cairo_t* cr = scratch();
   BoundsBuilder bb;
-  for (const Element& el : elements_) {
+  for (const Element& el : d_->elements) {
     if (el.cmds.empty() || (!el.fill && !el.line)) continue;
     replay(cr, el);
     double x1, y1, x2, y2;
@@ -373,15 +388,15 @@ Rect Graphics::bounds() const {
     bb.add(x2 + pad, y2 + pad);
   }
   cairo_new_path(cr);
-  bounds_ = bb.rect();
-  boundsValid_ = true;
-  return bounds_;
+  d_->bounds = bb.rect();
+  d_->boundsValid = true;
+  return d_->bounds;
 }
 
 bool Graphics::hitTest(double lx, double ly) const {
   cairo_t* cr = scratch();
   bool hit = false;
-  for (const Element& el : elements_) {
+  for (const Element& el : d_->elements) {
     if (el.cmds.empty()) continue;
     replay(cr, el);
     if (el.fill) {
@@ -399,8 +414,13 @@ bool Graphics::hitTest(double lx, double ly) const {
 }
 
 void Graphics::draw(RenderContext& ctx) const {
+  if (d_->elements.empty()) return;
+  if (!drawCached(*this, ctx)) drawDirect(ctx);
+}
+
+void Graphics::drawDirect(RenderContext& ctx) const {
   cairo_t* cr = ctx.cr;
-  for (const Element& el : elements_) {
+  for (const Element& el : d_->elements) {
     if (el.cmds.empty() || (!el.fill && !el.line)) continue;
     replay(cr, el);
     if (el.fill) {

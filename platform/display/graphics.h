@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,12 @@ enum class JointStyle { Round, Bevel, Miter };
 
 // Vector drawing of one display object, recorded as commands and replayed through cairo. Fills use
 // the even-odd rule; a line style change or a fill change starts a new element.
+//
+// The recorded commands are shared copy-on-write, so the instances of one library shape share them,
+// and drawings that repeat from frame to frame are kept rasterised (see raster_cache.h).
 class Graphics {
  public:
+  Graphics();
   void clear();
   void beginFill(uint32_t rgb, double alpha = 1);
   void endFill();
@@ -38,7 +43,11 @@ class Graphics {
   // A path in the SVG subset M L H V Q C A Z (absolute and relative). Returns false on a syntax error.
   bool drawSvgPath(std::string_view d);
 
-  bool empty() const { return elements_.empty(); }
+  bool empty() const { return d_->elements.empty(); }
+  // Changes with every change of the drawing; equal stamps mean equal drawings.
+  uint64_t stamp() const { return d_->stamp; }
+  // Draws without the raster cache.
+  void drawDirect(RenderContext& ctx) const;
   Rect bounds() const;
   bool hitTest(double lx, double ly) const;
   void draw(RenderContext& ctx) const;
@@ -63,16 +72,21 @@ class Graphics {
     double miterLimit = 3;
     std::vector<Cmd> cmds;
   };
+  struct Data {
+    std::vector<Element> elements;
+    uint64_t stamp = 0;
+    mutable bool boundsValid = false;
+    mutable Rect bounds;
+  };
+  Data& mut();
   Element& current();
   void startElement();
   void push(Op op, double a = 0, double b = 0, double c = 0, double d = 0, double e = 0, double f = 0);
   void replay(void* cr, const Element& el) const;
 
-  std::vector<Element> elements_;
+  std::shared_ptr<Data> d_;
   Element style_;  // the style new elements take
   double penX_ = 0, penY_ = 0;
-  mutable bool boundsValid_ = false;
-  mutable Rect bounds_;
 };
 
 }  // namespace rt

@@ -47,8 +47,19 @@ std::shared_ptr<const ClipDef> lookup(std::string_view symbol) {
   return emptyDef();
 }
 
+// A placed child keeps its object across keyframes while layer, instance name (or slot) and symbol agree.
 std::string identityOf(size_t layer, size_t slot, const Placement& p) {
-  return std::to_string(layer) + "/" + (p.name.empty() ? "#" + std::to_string(slot) : p.name) + "/" + p.symbol;
+  std::string id = std::to_string(layer);
+  id += '/';
+  if (p.name.empty()) {
+    id += '#';
+    id += std::to_string(slot);
+  } else {
+    id += p.name;
+  }
+  id += '/';
+  id += p.symbol;
+  return id;
 }
 }  // namespace
 
