@@ -333,10 +333,18 @@ TEST_F(Transfer, AnImportThatFailsItsChecksLeavesTheLiveFileAsItWas) {
   EXPECT_FALSE(store->checkImportFile());
   EXPECT_FALSE(files.exists(store->importFilePath()));
 
+  // The right key, but the backup cannot be brought up to date: nothing is replaced.
+  ASSERT_TRUE(store->writeImportFile(sentDatabase("ABCD1234", "theirs")));
+  ASSERT_TRUE(store->checkImportFile());
+  store->_close();
+  fs::create_directories(rt::Files::siblingOf(backup()) / "x");
+  EXPECT_FALSE(store->installImport("ABCD1234"));
+  EXPECT_EQ(readTable(live())["k"].value, "mine");
+  fs::remove_all(rt::Files::siblingOf(backup()));
+
   // A database holding another key: refused after the confirmation; saving stays off.
   ASSERT_TRUE(store->writeImportFile(sentDatabase("OTHERKEY", "theirs")));
   ASSERT_TRUE(store->checkImportFile());
-  store->_close();
   EXPECT_FALSE(store->installImport("ABCD1234"));
   EXPECT_FALSE(files.exists(store->importFilePath()));
   EXPECT_FALSE(store->flush());
