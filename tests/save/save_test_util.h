@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/db/sqlite.h"
+#include "platform/sys/files.h"
+#include "save/MySqlLite.h"
+#include "save/SaveErrorPanel.h"
+
+namespace savetest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "mirte-save-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    EXPECT_NE(made, nullptr);
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Files with a free-space figure and copy failures that tests can set.
+class TestFiles : public rt::Files {
+ public:
+  using rt::Files::Files;
+  std::optional<uint64_t> freeSpace(const path& folder) const override {
+    if (fakeFree) return fakeFree;
+    return rt::Files::freeSpace(folder);
+  }
+  bool copy(const path& from, const path& to) const override {
+    if (failCopies) return false;
+    return rt::Files::copy(from, to);
+  }
+  std::optional<uint64_t> fakeFree;
+  bool failCopies = false;
+};
+
+class RecordingPanel : public SaveErrorPanel {
+ public:
+  void disp_err_pop(const SaveErrorNotice& notice) override { notices.push_back(notice); }
+  std::vector<SaveErrorNotice> notices;
+};
+
+struct Row {
+  std::optional<std::string> value;
+  std::optional<std::string> type;
+};
+
+// The save table as it is in the file, read on a connection of the test's own.
+inline std::map<std::string, Row> readTable(const fs::path& db, const std::string& table = "etc_data_mirte") {
+  std::map<std::string, Row> out;
+  rt::db::Database conn;
+  rt::db::Error e;
+  EXPECT_TRUE(conn.open(db, rt::db::OpenMode::ReadOnly, &e)) << e.text();
+  auto st = conn.prepare("SELECT key, value, type FROM " + table, &e);
+  EXPECT_TRUE(st.valid()) << e.text();
+  while (st.step(&e) == rt::db::Step::Row) out[*st.columnText(0)] = {st.columnText(1), st.columnText(2)};
+  return out;
+}
+
+inline void writeGarbage(const fs::path& p) {
+  std::vector<uint8_t> junk(4096, 0x5a);
+  ASSERT_TRUE(rt::Files(p.parent_path(), p.parent_path()).writeBytes(p, junk));
+}
+
+inline void setAge(const fs::path& p, std::chrono::seconds ago) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() - ago);
+}
+
+// Keeps log lines for the test to read instead of printing them.
+class LogCapture {
+ public:
+  LogCapture() { rt::setLogSink(&LogCapture::sink, this); }
+  ~LogCapture() { rt::setLogSink(nullptr, nullptr); }
+  std::vector<std::string> lines;
+  bool contains(std::string_view s) const {
+    for (const auto& l : lines) {
+      if (l.find(s) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  static void sink(std::string_view line, void* user) {
+    static_cast<LogCapture*>(user)->lines.emplace_back(line);
+  }
+};
+
+// A storage folder and an install folder, and stores opened on them as the game opens its store
+// at each start.
+class StoreFixture : public ::testing::Test {
+ protected:
+  StoreFixture() : files(tmp.path() / "data", tmp.path() / "install") {
+    fs::create_directories(tmp.path() / "install");
+  }
+
+  std::unique_ptr<MySqlLite> start() {
+    return std::make_unique<MySqlLite>("mirte", SaveEnv{&files, &panel, desktop});
+  }
+
+  fs::path live() const { return files.storagePath("mirteDB.db"); }
+  fs::path backup() const { return files.storagePath("mirteDB_BACKUP.db"); }
+
+  LogCapture logs;
+  TempDir tmp;
+  TestFiles files;
+  RecordingPanel panel;
+  bool desktop = true;
+};
+
+}  // namespace savetest
+
+#include <ostream>
+
+inline void PrintTo(const SaveValue& v, std::ostream* os) {
+  *os << "SaveValue(kind " << static_cast<int>(v.kind()) << ": " << v.toText() << ")";
+}
