@@ -299,9 +299,19 @@ class LibraryLoader {
       p.symbol = inlineName;
     }
     double scale = 1;
+    // An inline text field's x and y place it: they move into the placement.
+    double textX = 0, textY = 0;
+    if (o.contains("text")) {
+      auto& sym = lib_.symbols_[p.symbol];
+      textX = sym->text.box.x;
+      textY = sym->text.box.y;
+      sym->text.box.x = sym->text.box.y = 0;
+    }
     bool good = string(o, "name", p.name, path) && string(o, "class", p.className, path) && number(o, "x", p.x, path) &&
                 number(o, "y", p.y, path) && number(o, "scale", scale, path);
     if (!good) return false;
+    p.x += textX;
+    p.y += textY;
     p.scaleX = p.scaleY = scale;
     good = number(o, "scaleX", p.scaleX, path) && number(o, "scaleY", p.scaleY, path) &&
            number(o, "rotation", p.rotation, path) && number(o, "alpha", p.alpha, path) &&
@@ -712,10 +722,6 @@ std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p) {
   obj->rotation = p.rotation;
   obj->alpha = p.alpha;
   obj->visible = p.visible;
-  if (auto* td = textDef(p.symbol)) {
-    obj->x += td->box.x;
-    obj->y += td->box.y;
-  }
   if (p.colour) obj->colorTransform = *p.colour;
   if (p.mouseEnabled) obj->mouseEnabled = *p.mouseEnabled;
   if (p.mouseChildren)
