@@ -189,6 +189,16 @@ void renderJob(const Job& job, std::vector<double>& out) {
     return v.env.s;
   };
   const double releaseFrom = held(hold);
+  // The exponential decay steps by a constant factor; it is re-anchored every 4096 frames.
+  const double expStep = tauF > 0 ? std::exp(-1.0 / tauF) : 1.0;
+  double expLevel = 0;
+  auto level = [&](int64_t k) {
+    const double t = static_cast<double>(k);
+    if (tauF <= 0 || t < aF) return held(k);
+    if (t - 1 < aF || (k & 4095) == 0) expLevel = held(k);
+    else expLevel *= expStep;
+    return expLevel;
+  };
 
   std::vector<double> phase(v.partials.size(), 0.0);
   std::vector<double> decay(v.partials.size(), 1.0), decayStep(v.partials.size(), 1.0);
@@ -201,12 +211,39 @@ void renderJob(const Job& job, std::vector<double>& out) {
   if (filtered) filter.set(v.filter.kind, v.filter.hz.at(0), v.filter.q);
   double hz = job.freq.points.empty() ? 0 : job.freq.at(0);
 
+  // A sine at a fixed pitch turns a phasor instead of calling sin per sample.
+  const bool phasor = v.wave == Wave::Sine && job.freq.constant();
+  std::vector<double> re(v.partials.size(), 1.0), im(v.partials.size(), 0.0);
+  std::vector<double> rotRe(v.partials.size(), 1.0), rotIm(v.partials.size(), 0.0);
+  if (phasor) {
+    for (size_t i = 0; i < v.partials.size(); ++i) {
+      const double w = 2 * std::numbers::pi * hz * v.partials[i].ratio / kRate;
+      if (hz * v.partials[i].ratio >= kRate / 2) continue;
+      rotRe[i] = std::cos(w), rotIm[i] = std::sin(w);
+    }
+  }
+
   for (int64_t k = 0; k < hold + rel; ++k) {
     const double ms = static_cast<double>(k) * 1000 / kRate;
     if (!job.freq.points.empty() && !job.freq.constant()) hz = job.freq.at(ms);
     double x = 0;
     if (v.wave == Wave::Noise) {
       x = noise.next();
+    } else if (phasor) {
+      for (size_t i = 0; i < v.partials.size(); ++i) {
+        if (rotIm[i] == 0.0) continue;
+        x += v.partials[i].gain * decay[i] * im[i];
+        const double r = re[i] * rotRe[i] - im[i] * rotIm[i];
+        im[i] = re[i] * rotIm[i] + im[i] * rotRe[i];
+        re[i] = r;
+        decay[i] *= decayStep[i];
+      }
+      if ((k & 1023) == 1023) {
+        for (size_t i = 0; i < v.partials.size(); ++i) {
+          const double n = 1.0 / std::sqrt(re[i] * re[i] + im[i] * im[i]);
+          re[i] *= n, im[i] *= n;
+        }
+      }
     } else {
       for (size_t i = 0; i < v.partials.size(); ++i) {
         const Partial& p = v.partials[i];
@@ -222,7 +259,7 @@ void renderJob(const Job& job, std::vector<double>& out) {
       if (!v.filter.hz.constant() && k % 16 == 0) filter.set(v.filter.kind, v.filter.hz.at(ms), v.filter.q);
       x = filter.step(x);
     }
-    const double env = k < hold ? held(k) : releaseFrom * (1.0 - static_cast<double>(k - hold) / rel);
+    const double env = k < hold ? level(k) : releaseFrom * (1.0 - static_cast<double>(k - hold) / rel);
     const double s = x * env * gain;
     const size_t at = static_cast<size_t>(start + k) * 2;
     out[at] += s * left;
