@@ -172,3 +172,30 @@ TEST(Synth, FaultsNameTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed description's sums, so that a change to the synthesiser that would alter every game
+// sound shows here first. Rebase the figures only for an intended change of sound.
+TEST(Synth, GoldenSums) {
+  auto r = synth(R"({"seed": 3, "layers": [
+      {"wave": "saw", "freq": [[0, 220], [200, 330]], "ms": 200, "env": {"a": 5, "d": 50, "s": 0.5, "r": 40},
+       "filter": {"type": "lowpass", "hz": [[0, 800], [200, 2400]], "q": 2}, "gain": 0.4, "pan": -0.3},
+      {"wave": "noise", "ms": 120, "filter": {"type": "bandpass", "hz": 2000, "q": 1.5}, "env": {"a": 1, "tau": 30},
+       "gain": 0.3, "at": 40},
+      {"type": "seq", "bpm": 300, "notes": "C5 E5+G5:0.5 r A4:2:0.7", "voice": {"partials": [[1, 1], [3, 0.2, 60]],
+       "env": {"a": 2, "tau": 150, "r": 60}}, "gain": 0.3, "pan": 0.4}]})");
+  ASSERT_TRUE(r) << r.error;
+  double sumL = 0, sumR = 0, energy = 0;
+  const auto& s = r.sound->samples();
+  for (size_t i = 0; i < r.sound->frames(); ++i) {
+    sumL += s[i * 2], sumR += s[i * 2 + 1];
+    energy += s[i * 2] * s[i * 2] + s[i * 2 + 1] * s[i * 2 + 1];
+  }
+  EXPECT_EQ(r.sound->frames(), 42336u);
+  EXPECT_NEAR(sumL, -1.23509055, 1e-5);
+  EXPECT_NEAR(sumR, -0.865009135, 1e-5);
+  EXPECT_NEAR(energy, 989.475288, 1e-4);
+}
+
+}  // namespace
