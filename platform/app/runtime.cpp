@@ -89,6 +89,7 @@ void Runtime::runTurn(bool tickWanted) {
     guarded("input", [&] { dispatchInput(e); });
   }
   runPollers(FramePhase::Events);
+  if (services_->mixer) services_->mixer->poll();
   if (services_->extensions) services_->extensions->poll();
   const double eventsEnd = clock_->nowMs();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/net/http_client.h"
+#include "platform/sound/mixer.h"
 #include "platform/sys/clipboard.h"
 #include "platform/sys/device.h"
 #include "platform/sys/extension.h"
@@ -25,6 +26,8 @@ struct Services {
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<UrlOpener> urls;
   std::unique_ptr<Random> random;
+  // Silent on the virtual clock headless; the audio device in a window (silent when there is none).
+  std::unique_ptr<Mixer> mixer;
   DeviceInfo device;
 };
 

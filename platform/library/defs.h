@@ -61,8 +61,8 @@ struct BitmapDef {
 };
 
 struct SoundDef {
-  nlohmann::json desc;  // the synthesis description ("synth") or empty
-  std::string wav;      // absolute path of a WAV file, or empty
+  nlohmann::json symbol;  // the symbol as written ({"kind": "sound", "synth": ...} or "wav": ...)
+  std::string dir;        // the folder of its JSON file (WAV paths are relative to it)
 };
 
 // An instance placed on a keyframe of a clip's layer.

@@ -13,6 +13,7 @@
 #include "platform/display/movie_clip.h"
 #include "platform/display/paint.h"
 #include "platform/library/class_registry.h"
+#include "platform/sound/sound_asset.h"
 #include "platform/text/fonts.h"
 #include "platform/text/text_field.h"
 
@@ -463,15 +464,11 @@ class LibraryLoader {
     }
     if (kind == "sound") {
       s.kind = SymbolKind::Sound;
-      if (o.contains("wav")) {
-        std::string wav;
-        if (!string(o, "wav", wav, path)) return false;
-        s.sound.wav = (fs::path(base_) / wav).string();
-        if (!fs::exists(s.sound.wav)) return err(join(path, "wav"), "no such file: " + wav);
-        return true;
-      }
-      if (!o.contains("synth") || !o["synth"].is_object()) return err(join(path, "synth"), "a sound needs a synth description or a wav file");
-      s.sound.desc = o["synth"];
+      if (o.contains("wav") == o.contains("synth")) return err(path, "a sound needs either a synth description or a wav file");
+      if (o.contains("synth") && !o["synth"].is_object()) return err(join(path, "synth"), "must be an object");
+      if (o.contains("wav") && !o["wav"].is_string()) return err(join(path, "wav"), "must be a file name");
+      s.sound.symbol = o;
+      s.sound.dir = base_;
       return true;
     }
     return err(join(path, "kind"), "must be clip, shape, text, bitmap or sound (not \"" + kind + "\")");
@@ -735,6 +732,24 @@ std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p) {
     }
   }
   return obj;
+}
+
+std::shared_ptr<const SoundData> Library::sound(std::string_view n) {
+  auto cached = sounds_.find(n);
+  if (cached != sounds_.end()) return cached->second;
+  const SoundDef* def = soundDef(n);
+  if (!def) {
+    reportMissing(n, "sound");
+    return nullptr;
+  }
+  SoundLoad load = loadSoundSymbol(def->symbol, def->dir);
+  if (!load) logLine("[Library] <ERROR> sound \"" + std::string(n) + "\": " + load.error);
+  sounds_[std::string(n)] = load.sound;
+  return load.sound;
+}
+
+void Library::preloadSounds() {
+  for (auto& name : names(SymbolKind::Sound)) sound(name);
 }
 
 std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {

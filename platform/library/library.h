@@ -15,6 +15,7 @@ class DisplayObject;
 class MovieClip;
 class BitmapData;
 class Graphics;
+class SoundData;
 
 // The asset library: symbols by name, loaded from JSON files (every *.json under the asset folder but
 // textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
@@ -47,6 +48,10 @@ class Library {
   std::shared_ptr<DisplayObject> instantiate(const Placement& p);
   // The pixels of a bitmap symbol, drawn once and shared.
   std::shared_ptr<BitmapData> bitmapData(std::string_view name);
+  // A sound symbol's samples, made at first use (or by preloadSounds) and shared; null when missing
+  // or faulty (with a log line).
+  std::shared_ptr<const SoundData> sound(std::string_view name);
+  void preloadSounds();
 
   // For missing clip symbols: a one-frame clip showing a crossed box.
   std::shared_ptr<const ClipDef> placeholderDef(std::string_view name);
@@ -61,6 +66,7 @@ class Library {
   void reportMissing(std::string_view name, const char* what);
   std::map<std::string, std::unique_ptr<Symbol>, std::less<>> symbols_;
   std::map<std::string, std::shared_ptr<BitmapData>, std::less<>> bitmaps_;
+  std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;
   std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
   std::set<std::string, std::less<>> missing_;
   std::vector<std::string> errors_;
