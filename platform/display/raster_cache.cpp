@@ -46,8 +46,22 @@ struct Entry {
   cairo_surface_t* surface = nullptr;
   int ox = 0, oy = 0;
   size_t bytes = 0;
+  bool opaque = false;  // every pixel fully covered: painted as a copy
   std::list<Key>::iterator lru;
 };
+
+bool fullyOpaque(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* d = cairo_image_surface_get_data(s);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(d + y * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
 
 struct Cache {
   std::unordered_map<Key, Entry, KeyHash> map;
@@ -102,8 +116,9 @@ bool drawCached(const Graphics& g, RenderContext& ctx) {
   auto it = c.map.find(key);
   if (it == c.map.end()) {
     const double qx = fx / 16.0, qy = fy / 16.0;
-    const int x0 = static_cast<int>(std::floor(lb.x + qx)) - 1, y0 = static_cast<int>(std::floor(lb.y + qy)) - 1;
-    const int x1 = static_cast<int>(std::ceil(lb.right() + qx)) + 1, y1 = static_cast<int>(std::ceil(lb.bottom() + qy)) + 1;
+    // Coverage never reaches beyond the geometry's extents (strokes included), so no margin is needed.
+    const int x0 = static_cast<int>(std::floor(lb.x + qx)), y0 = static_cast<int>(std::floor(lb.y + qy));
+    const int x1 = static_cast<int>(std::ceil(lb.right() + qx)), y1 = static_cast<int>(std::ceil(lb.bottom() + qy));
     const int w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* rc = cairo_create(surf);
@@ -115,6 +130,7 @@ bool drawCached(const Graphics& g, RenderContext& ctx) {
     cairo_destroy(rc);
     Entry e;
     e.surface = surf;
+    e.opaque = fullyOpaque(surf);
     e.ox = x0;
     e.oy = y0;
     e.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -127,10 +143,17 @@ bool drawCached(const Graphics& g, RenderContext& ctx) {
   }
   cairo_surface_t* surf = it->second.surface;
   const int ox = it->second.ox, oy = it->second.oy;
+  const bool opaque = it->second.opaque;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, surf, ix + ox, iy + oy);
-  cairo_paint(cr);
+  if (opaque) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, ix + ox, iy + oy, cairo_image_surface_get_width(surf), cairo_image_surface_get_height(surf));
+    cairo_fill(cr);
+  } else {
+    cairo_paint(cr);
+  }
   cairo_restore(cr);
   c.evict();
   return true;
