@@ -138,6 +138,8 @@ struct FaultCase {
   const char* expected;  // part of the message the checker must give
 };
 
+void PrintTo(const FaultCase& fault, std::ostream* os) { *os << fault.name; }
+
 class BlockChecker : public ::testing::TestWithParam<FaultCase> {};
 
 TEST(BlockCheckerBase, AcceptsTheGoodBlock) {
