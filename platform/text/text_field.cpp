@@ -358,6 +358,7 @@ void TextField::drawContent(RenderContext& ctx) {
   Impl& m = *impl_;
   const double avail = boxW_ - 2 * kGutter;
   const bool editing = type == TextFieldType::Input && hasFocus();
+  if (editing) watchFocusLoss();
 
   // Single-line input keeps the caret in view by scrolling sideways.
   PangoRectangle caretPos{};
@@ -438,20 +439,25 @@ void TextField::onPress(Event& e) {
   }
   m.caretEpoch = nowMs();
 
-  // A press anywhere else ends the focus.
-  if (!m.stagePressConn.connected()) {
-    std::weak_ptr<DisplayObject> stageRef = s->shared_from_this();
-    m.stagePressConn = s->addEventListener(EventType::MOUSE_DOWN, [this, stageRef](Event& ev) {
-      if (ev.target.get() == this) return;
-      if (auto st = std::static_pointer_cast<Stage>(stageRef.lock()); st && st->focus().get() == this)
-        st->setFocus(nullptr);
-      impl_->stagePressConn.disconnect();
-    });
-  }
+  watchFocusLoss();
+}
+
+// Focus given by a tap or by code ends with a press anywhere else.
+void TextField::watchFocusLoss() {
+  Impl& m = *impl_;
+  Stage* s = stage();
+  if (m.stagePressConn.connected() || !s) return;
+  std::weak_ptr<DisplayObject> stageRef = s->shared_from_this();
+  m.stagePressConn = s->addEventListener(EventType::MOUSE_DOWN, [this, stageRef](Event& ev) {
+    if (ev.target.get() == this) return;
+    if (auto st = std::static_pointer_cast<Stage>(stageRef.lock()); st && st->focus().get() == this) st->setFocus(nullptr);
+    impl_->stagePressConn.disconnect();
+  });
 }
 
 void TextField::onKey(Event& e) {
   if (type != TextFieldType::Input || e.target.get() != this || !hasFocus()) return;
+  watchFocusLoss();
   Impl& m = *impl_;
   switch (e.keyCode) {
     case kBackspace: {
@@ -491,6 +497,7 @@ void TextField::onKey(Event& e) {
 
 void TextField::onTextInput(Event& e) {
   if (type != TextFieldType::Input || e.target.get() != this || !hasFocus()) return;
+  watchFocusLoss();
   insertByPlayer(validUtf8(e.text));
 }
 

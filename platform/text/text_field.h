@@ -40,7 +40,11 @@ struct TextFormat {
 //   <P ALIGN="LEFT"><FONT FACE="游ゴシック" SIZE="24" COLOR="#2B2E36">あ</FONT></P>
 // and setHtmlText(htmlText()) leaves text, formats and htmlText unchanged.
 //
-// Input fields (type Input) take the stage's focus on a press and lose it on a press anywhere else.
+// Line breaks in the text or the markup always show; multiline only decides whether the player may
+// enter them. Invalid UTF-8 given to any setter shows as U+FFFD.
+//
+// Input fields (type Input) take the stage's focus on a press (or from Stage::setFocus) and lose it on
+// a press anywhere else.
 // While focused they take text input events at the caret, backspace (8) deletes before the caret, enter
 // (13) breaks the line in multiline fields, and the paste key (0x10000 | 'V') inserts the clipboard's
 // text (line breaks stripped in single-line fields). restrict and maxChars apply to what the player
@@ -110,6 +114,7 @@ class TextField : public DisplayObject {
   void relayout() const;
   void applyAutoSize();
   void onPress(Event& e);
+  void watchFocusLoss();
   void onKey(Event& e);
   void onTextInput(Event& e);
   void insertByPlayer(const std::string& utf8);

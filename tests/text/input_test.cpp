@@ -112,6 +112,12 @@ TEST_F(InputField, FocusEndsOnATapElsewhereAndMovesBetweenFields) {
   type("d");
   EXPECT_EQ(label->text(), "");
   EXPECT_EQ(stage().focus(), nullptr);
+
+  stage().setFocus(tf);  // focus given by code
+  type("e");
+  tap(500, 600);
+  EXPECT_FALSE(tf->hasFocus());
+  EXPECT_EQ(tf->text(), "ae");
 }
 
 TEST_F(InputField, MaxCharsLimitsWhatThePlayerEnters) {

@@ -99,6 +99,19 @@ TEST_F(TextFieldTest, HtmlSizesAndLeadingChangeTheMeasure) {
   EXPECT_EQ(tf->numLines(), 1) << "plain text takes markup literally";
   tf->setHtmlText("一<br>二");
   EXPECT_NEAR(tf->textHeight(), 24 + 6 + 24, 0.01);
+
+  // setTextFormat reformats the whole text and becomes the format of text added later.
+  f.color = 0xff0000;
+  f.size = 30;
+  tf->setHtmlText("<font color='#00ff00' size='12'>一</font>二");
+  tf->setTextFormat(f);
+  tf->appendText("三");
+  EXPECT_EQ(tf->htmlText(), R"(<P ALIGN="LEFT"><FONT SIZE="30" COLOR="#FF0000">一二三</FONT></P>)");
+  EXPECT_NEAR(tf->textWidth(), 90, 0.01);
+
+  tf->setText("a\xff");
+  EXPECT_EQ(tf->text(), "a\xef\xbf\xbd");
+  EXPECT_GT(tf->textWidth(), 12);
 }
 
 TEST_F(TextFieldTest, HtmlRoundTripsThroughTheField) {
@@ -303,7 +316,7 @@ TEST_F(TextFieldTest, TwoColourLineMatchesItsGoldenAndDrawsTheSameEveryTime) {
   again->setHtmlText(tf->htmlText());
   ASSERT_TRUE(draw(*again, 176, 32)->savePng(b));
   EXPECT_EQ(slurp(a), slurp(b));
-  EXPECT_TRUE(testing_support::matchesGolden(a, "text_two_colour.png", 0));
+  EXPECT_TRUE(testing_support::matchesGolden(a, "text_two_colour.png"));
 }
 
 TEST_F(TextFieldTest, DrawingFollowsColourTransformAlphaBackgroundAndClip) {
