@@ -183,13 +183,13 @@ TEST_F(TextFieldTest, TypewriterPatternWrapsByMeasuringCandidateLines) {
       const char* next = p + 1;
       while ((*next & 0xc0) == 0x80) ++next;
       const std::string c(p, next);
-      const std::string piece = highlight.find(c) != std::string::npos ? "<FONT COLOR=\"#eb6100\">" + c + "</FONT>" : c;
-      dummy->setHtmlText(start + lines.back() + piece + tagEnd);
+      const std::string unit = highlight.find(c) != std::string::npos ? "<FONT COLOR=\"#eb6100\">" + c + "</FONT>" : c;
+      dummy->setHtmlText(start + lines.back() + unit + tagEnd);
       if (dummy->textWidth() > dummy->fieldWidth() - 3 && !lines.back().empty()) {
         lines.push_back("");
         continue;
       }
-      lines.back() += piece;
+      lines.back() += unit;
       p = next;
     }
     std::string joined;
