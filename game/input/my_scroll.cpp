@@ -60,9 +60,14 @@ DepthManager::~DepthManager() { _remove(); }
 void DepthManager::addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down) {
   myUEbtn_ = up;
   mySHITAbtn_ = down;
-  clicks_.addEventListener(up, [this](rt::Event& e) { _scrollUp(e); });
+  std::weak_ptr<int> life = life_;
+  clicks_.addEventListener(up, [this, life](rt::Event& e) {
+    if (life.lock()) _scrollUp(e);
+  });
   clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [this](rt::Event& e) { _scrollDown(e); });
+  clicks_.addEventListener(down, [this, life](rt::Event& e) {
+    if (life.lock()) _scrollDown(e);
+  });
   clicks_.setDownMeido(down, 0);
 }
 

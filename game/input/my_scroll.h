@@ -53,6 +53,7 @@ class DepthManager {
   MyScroll& myMonitor_;
   MyClickManager& clicks_;
   std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // step-button clicks arrive 1 ms late
 };
 
 // Drags a content container up and down one to one with the finger; after the release it glides on,

@@ -33,12 +33,13 @@ DepthManagerX::~DepthManagerX() { _remove(); }
 void DepthManagerX::addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down) {
   myUEbtn_ = up;
   mySHITAbtn_ = down;
-  clicks_.addEventListener(up, [this](rt::Event&) {
-    myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() + 0.05, 0, 1));
+  std::weak_ptr<int> life = life_;
+  clicks_.addEventListener(up, [this, life](rt::Event&) {
+    if (life.lock()) myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() + 0.05, 0, 1));
   });
   clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [this](rt::Event&) {
-    myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() - 0.05, 0, 1));
+  clicks_.addEventListener(down, [this, life](rt::Event&) {
+    if (life.lock()) myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() - 0.05, 0, 1));
   });
   clicks_.setDownMeido(down, 0);
 }

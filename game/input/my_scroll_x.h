@@ -31,6 +31,7 @@ class DepthManagerX {
   MyScrollX& myMonitor_;
   MyClickManager& clicks_;
   std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // step-button clicks arrive 1 ms late
 };
 
 // Drags a strip left and right: the vertical scroller's touch states, threshold, glide and pull-back

@@ -323,6 +323,14 @@ TEST_F(ScrollBar, StepButtonsMoveTheViewByAFifthOfATenth) {
   press(510, 570);
   release(510, 570);
   EXPECT_NEAR(scroll->getNowPercent(), 0.45, 1e-12);
+
+  // A click whose callback is still waiting when the bar goes does nothing.
+  auto eject = stage().addEventListener(rt::EventType::MOUSE_UP, [&](rt::Event&) { scroll->toEjectDepthMeter(); });
+  press(510, 110);
+  release(510, 110);
+  EXPECT_EQ(scroll->depthManager(), nullptr);
+  EXPECT_NEAR(scroll->getNowPercent(), 0.45, 1e-12);
+  eject.disconnect();
 }
 
 TEST_F(Scroller, MeasuringAgainLaysOneFreshHitAreaEvenAfterItWasTakenOut) {
