@@ -152,6 +152,7 @@ void MyScroll::addRegistHandler(const rt::DisplayObjectPtr& obj) {
 
 void MyScroll::toUseDepthMeter(const rt::DisplayObjectPtr& knob, const rt::DisplayObjectPtr& track,
                                const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down) {
+  depthManager_.reset();  // the old bar lets go of its track before the new one takes it
   depthManager_ = std::make_unique<DepthManager>(*this, clicks_, knob, track);
   if (up && down) depthManager_->addUpDownBtn(up, down);
 }
