@@ -42,11 +42,13 @@ struct StandinServer::Impl {
     std::cerr << "[mirte-server] " << line << "\n";
   }
 
-  // Field values of a form body; the query carries only the cache-buster.
-  static std::string field(const httplib::Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
+  // The fields of a URL-encoded form body (the query carries only the cache-buster).
+  using Form = std::map<std::string, std::string>;
+  static std::string field(const Form& form, const char* name) {
+    auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
   }
-  static IssuedCode codeOf(const httplib::Request& req) { return {field(req, "savekey"), field(req, "rand_id")}; }
+  static IssuedCode codeOf(const Form& form) { return {field(form, "savekey"), field(form, "rand_id")}; }
 
   bool validSave(const std::string& text) const {
     if (text.empty() || text.size() > (options.maxSaveBytes + 2) / 3 * 4) return false;
@@ -54,42 +56,55 @@ struct StandinServer::Impl {
     return bytes && !bytes->empty();
   }
 
-  void route(const char* step, std::function<std::string(const httplib::Request&)> answer) {
-    server.Post(std::string("/ikou_ver2/") + step + ".php", [this, step, answer](const httplib::Request& req,
-                                                                                  httplib::Response& res) {
-      const std::string body = answer(req);
-      log(std::string("POST ") + step + (body.starts_with("res_stat=ok") ? " ok" : " ng"));
-      res.set_content(body, "text/plain; charset=utf-8");
-    });
+  // The body is read here rather than by the library, whose own form parser caps bodies far
+  // below a save's size.
+  void route(const char* step, std::function<std::string(const Form&)> answer) {
+    server.Post(std::string("/ikou_ver2/") + step + ".php",
+                [this, step, answer](const httplib::Request&, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+                  std::string body;
+                  const size_t cap = options.maxBodyBytes;
+                  const bool read = reader([&](const char* data, size_t n) {
+                    if (body.size() + n > cap) return false;
+                    body.append(data, n);
+                    return true;
+                  });
+                  Form form;
+                  auto pairs = read ? rt::parseForm(body) : std::nullopt;
+                  if (pairs) form.insert(pairs->begin(), pairs->end());
+                  const std::string reply = pairs ? answer(form) : kNg;
+                  log(std::string("POST ") + step + (reply.starts_with("res_stat=ok") ? " ok" : " ng"));
+                  res.set_content(reply, "text/plain; charset=utf-8");
+                });
   }
 
   void routes() {
-    route("get_savekey", [this](const httplib::Request& req) {
+    route("get_savekey", [this](const Form& req) {
       const std::string app = field(req, "app_id"), user = field(req, "zt_user_id");
       if (app.empty() || user.empty()) return kNg;
       auto code = store.issue(app, user);
       if (!code) return kNg;
       return reply({{"res_stat", "ok"}, {"savekey", code->savekey}, {"rand_id", code->rand_id}});
     });
-    route("save_json", [this](const httplib::Request& req) {
+    route("save_json", [this](const Form& req) {
       const IssuedCode code = codeOf(req);
       const std::string text = field(req, "jsonStr");
       if (!validSave(text) || !store.upload(code, field(req, "app_id"), text)) return kNg;
       return reply({{"res_stat", "ok"}, {"savekey", code.savekey}, {"rand_id", code.rand_id}});
     });
-    route("save_can", [this](const httplib::Request& req) {
+    route("save_can", [this](const Form& req) {
       return store.drop(codeOf(req), field(req, "app_id")) ? reply({{"res_stat", "ok"}}) : kNg;
     });
-    route("save_get", [this](const httplib::Request& req) {
+    route("save_get", [this](const Form& req) {
       const IssuedCode code = codeOf(req);
       auto text = store.fetch(code, field(req, "app_id"));
       if (!text) return kNg;
       return reply({{"res_stat", "ok"}, {"savekey", code.savekey}, {"rand_id", code.rand_id}, {"jsonStr", *text}});
     });
-    route("save_check", [this](const httplib::Request& req) {
+    route("save_check", [this](const Form& req) {
       return store.check(codeOf(req), field(req, "app_id"), field(req, "jsonStr")) ? reply({{"res_stat", "ok"}}) : kNg;
     });
-    route("save_comp", [this](const httplib::Request& req) {
+    route("save_comp", [this](const Form& req) {
       return store.drop(codeOf(req), field(req, "app_id")) ? reply({{"res_stat", "ok"}}) : kNg;
     });
   }
