@@ -114,8 +114,10 @@ void MyHTTP::finish(const std::shared_ptr<State>& state, MyHTTPReply reply) {
 MyHTTPReply MyHTTP::replyFrom(const rt::HttpResult& result) {
   if (result.outcome != rt::HttpOutcome::Complete) {
     // A reply with an error status counts as a failed load, like a refused or broken connection.
-    logLine(true, std::string("_request() @ 通信エラー: ") + rt::httpOutcomeName(result.outcome) +
-                      (result.status ? " " + std::to_string(result.status) : std::string()));
+    std::string line = "_request() @ 通信エラー: ";
+    line += rt::httpOutcomeName(result.outcome);
+    if (result.status) line.append(" ").append(std::to_string(result.status));
+    logLine(true, line);
     return MyHTTPReply{{{"as_stat", "9"}, {"http_stat", "error"}}};
   }
   MyHTTPReply reply{{{"as_stat", "1"}, {"http_stat", "complete"}}};
