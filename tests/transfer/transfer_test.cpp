@@ -24,10 +24,14 @@ using transfertest::FormPeer;
 using transfertest::readTable;
 namespace fs = std::filesystem;
 
-// Holds a peer's handler until the test ends (a server that never answers in time).
+// Holds a peer's handler until opened (a server that never answers in time). Declare it before
+// the peer and an Opener after it, so that the handler is let go before the peer stops.
 class Gate {
  public:
-  ~Gate() { open(); }
+  struct Opener {
+    Gate& gate;
+    ~Opener() { gate.open(); }
+  };
   void open() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -165,15 +169,22 @@ TEST_F(SaveTransferTest, ASaveTravelsBetweenTwoDevicesThroughTheServer) {
 TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
   Sent s = sendProgress();
   Gate gate;
-  std::string mode;
+  // The fault of the case under way; the peer's threads read it.
+  std::mutex modeMutex;
+  std::string currentMode;
+  auto mode = [&] {
+    std::lock_guard<std::mutex> lock(modeMutex);
+    return currentMode;
+  };
   FormPeer peer;
+  Gate::Opener opener{gate};
   peer.post("/ikou_ver2/save_get.php", [&](const FormPeer::Form& form, httplib::Response& res) {
-    if (mode == "500 on get") {
+    if (mode() == "500 on get") {
       res.status = 500;
       return;
     }
     auto reply = forward("/ikou_ver2/save_get.php", form);
-    if (mode == "tampered") {
+    if (mode() == "tampered") {
       auto bytes = rt::base64Decode(reply["jsonStr"]);
       (*bytes)[bytes->size() / 2] ^= 0xff;
       (*bytes)[100] ^= 0xff;
@@ -182,10 +193,10 @@ TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
     res.set_content(rt::buildQuery(asFields(reply)), "text/plain");
   });
   peer.post("/ikou_ver2/save_check.php", [&](const FormPeer::Form& form, httplib::Response& res) {
-    if (mode == "500 on check") {
+    if (mode() == "500 on check") {
       res.status = 500;
       res.set_content("res_stat=ok", "text/plain");
-    } else if (mode == "time-out on check") {
+    } else if (mode() == "time-out on check") {
       gate.wait();
     } else {
       res.set_content(rt::buildQuery(asFields(forward("/ikou_ver2/save_check.php", form))), "text/plain");
@@ -209,7 +220,10 @@ TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    mode = c.mode;
+    {
+      std::lock_guard<std::mutex> lock(modeMutex);
+      currentMode = c.mode;
+    }
     // Written after the last backup: a restore from the backup would lose it.
     receiver.store().data["late"] = "flush " + std::to_string(++n);
     ASSERT_TRUE(receiver.store().flush());
