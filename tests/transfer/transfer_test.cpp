@@ -148,8 +148,12 @@ TEST_F(SaveTransferTest, ASaveTravelsBetweenTwoDevicesThroughTheServer) {
   EXPECT_TRUE(std::regex_match(userId, std::regex("[a-zA-Z]{16}"))) << userId;
   EXPECT_EQ(readTable(sender.backup())["savekey"], s.savekey) << "the uploaded backup holds the key";
 
+  receiver.store().data["late"] = "after the last backup";
+  ASSERT_TRUE(receiver.store().flush());
   ASSERT_EQ(receive(s.savekey, s.rand_id), 1);
   EXPECT_TRUE(receiver.store().torikomiSaikidou());
+  EXPECT_EQ(readTable(receiver.backup())["late"], "after the last backup")
+      << "the backup is taken right before the live file is replaced";
   receiver.store().data["stageStats"] = SaveArray{1};
   EXPECT_FALSE(receiver.store().flush()) << "nothing is saved until the app starts again";
   EXPECT_FALSE(fs::exists(receiver.importFile()));
