@@ -78,9 +78,8 @@ bool AdManager::_is_disp_interAdMC() const { return interAdMC_ && interAdShown_;
 void AdManager::_start_jishaZengamen() {
   _stop_interAdMC();
   _stop_jishaWall();
-  hideAllAds();
   ++zengamenCnt;
-  // No promotion content exists in this build: nothing is put on screen.
+  // No promotion content exists in this build: nothing is put on screen, so nothing is hidden.
 }
 
 void AdManager::_stop_jishaZengamen() {
@@ -92,7 +91,6 @@ void AdManager::_stop_jishaZengamen() {
 void AdManager::_start_jishaWall() {
   _stop_interAdMC();
   _stop_jishaZengamen();
-  hideAllAds();
 }
 
 void AdManager::_stop_jishaWall() {
