@@ -10,6 +10,7 @@
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/app/window.h"
+#include "platform/text/text_field.h"
 #include "platform/core/log.h"
 #include "platform/core/version.h"
 
@@ -113,6 +114,8 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
     rt.services().clipboard = std::make_unique<SdlClipboard>();
     rt.services().urls = std::make_unique<SdlUrlOpener>();
   }
+  // Pasting into input fields reads the runtime's clipboard (the in-memory one headless).
+  TextField::setClipboardReader([&rt] { return rt.services().clipboard->text(); });
   setup(rt, driver);
 
   int code = 0;
@@ -144,6 +147,7 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
     rt.post({InputEvent::Quit});
     rt.runTurn(false);
   }
+  TextField::setClipboardReader(nullptr);
   return code ? code : rt.exitCode();
 }
 

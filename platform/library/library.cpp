@@ -788,7 +788,7 @@ std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
         pango_layout_set_text(layout, t.path.c_str(), -1);
         if (t.v[2] > 0) {
           pango_layout_set_width(layout, int(t.v[2] * PANGO_SCALE));
-          pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+          pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
           pango_layout_set_alignment(layout, t.align == "center"  ? PANGO_ALIGN_CENTER
                                              : t.align == "right" ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);

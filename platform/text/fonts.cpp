@@ -15,6 +15,16 @@ std::string g_path;
 std::string g_family = "IPAGothic";
 PangoContext* g_context = nullptr;
 
+// Bold of a face without a bold cut is drawn emboldened (the rule the system configuration carries,
+// which the private configuration leaves out).
+const char kSyntheticBold[] = R"(<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
+<match target="font">
+  <test name="weight" compare="less_eq"><const>medium</const></test>
+  <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+  <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  <edit name="weight" mode="assign"><const>bold</const></edit>
+</match></fontconfig>)";
+
 const char* kDefaultPaths[] = {
     "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
     "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
@@ -47,6 +57,8 @@ PangoContext* context() {
   if (g_context) return g_context;
   // A private fontconfig configuration holding only our face: no system fallback can change layout.
   FcConfig* config = FcConfigCreate();
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kSyntheticBold), FcFalse))
+    logLine("[rt] <WARN> fonts: synthetic bold is not available");
   const std::string& path = fontPath();
   if (path.empty() || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
     logLine("[rt] <ERROR> fonts: cannot load the Gothic font \"" + path + "\"");

@@ -1,0 +1,252 @@
+#include "input/button_manager.h"
+
+#include <exception>
+
+#include "input/main_link.h"
+#include "platform/app/runtime.h"
+#include "platform/core/log.h"
+#include "platform/core/timer.h"
+#include "platform/display/bitmap.h"
+#include "platform/library/library.h"
+
+namespace {
+constexpr const char* kHitAreaBitmap = "hitAreaDummyBmp";
+}
+
+ButtonManager::ButtonManager(MyClickManager& clicks) : clicks_(clicks) {}
+
+ButtonManager::~ButtonManager() = default;
+
+// ---- tables -------------------------------------------------------------------------------------
+
+void ButtonManager::purge() {
+  std::erase_if(entries_, [](const Entry& en) { return en.button.expired(); });
+}
+
+ButtonManager::Entry* ButtonManager::find(const rt::DisplayObject* targetMC) {
+  if (!targetMC) return nullptr;
+  purge();
+  for (auto& en : entries_)
+    if (en.raw == targetMC) return &en;
+  return nullptr;
+}
+
+bool ButtonManager::isRegistered(const rt::DisplayObject* targetMC) { return find(targetMC) != nullptr; }
+
+std::shared_ptr<ButtonHitArea> ButtonManager::hitAreaOf(const rt::DisplayObject* targetMC) {
+  Entry* en = find(targetMC);
+  return en ? en->hitArea : nullptr;
+}
+
+std::optional<std::string> ButtonManager::soundOf(const rt::DisplayObject* targetMC) {
+  Entry* en = find(targetMC);
+  if (!en) return std::nullopt;
+  return en->sound;
+}
+
+int ButtonManager::size() {
+  purge();
+  return static_cast<int>(entries_.size());
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+void ButtonManager::addEventListenerDownUp(const Target& t, TouchCallback fn, double s, int k) {
+  regist(t, std::move(fn), s, k, -0.5, -0.5);
+}
+void ButtonManager::addEventListenerDownStandard(const Target& t, TouchCallback fn, double s, int k) {
+  regist(t, std::move(fn), s, k, -0.5, -1);
+}
+void ButtonManager::addEventListenerUpStandard(const Target& t, TouchCallback fn, double s, int k) {
+  regist(t, std::move(fn), s, k, -0.5, 0);
+}
+void ButtonManager::addEventListenerRightStandard(const Target& t, TouchCallback fn, double s, int k) {
+  regist(t, std::move(fn), s, k, -1, -0.5);
+}
+void ButtonManager::addEventListenerLeftStandard(const Target& t, TouchCallback fn, double s, int k) {
+  regist(t, std::move(fn), s, k, 0, -0.5);
+}
+
+void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey, double cornerX,
+                           double cornerY) {
+  if (!targetMC) return;
+  if (changeScale == 0) changeScale = 1;  // the factor divides the holder's scale
+
+  // A button registered before keeps its one holder: take it out while the button is measured.
+  std::shared_ptr<ButtonHitArea> holder;
+  for (auto& c : targetMC->children())
+    if (auto h = std::dynamic_pointer_cast<ButtonHitArea>(c)) {
+      holder = h;
+      break;
+    }
+  if (holder) targetMC->removeChild(holder);
+  else holder = std::make_shared<ButtonHitArea>();
+
+  const double w = targetMC->width(), h = targetMC->height();
+  holder->removeChildren();
+  holder->x = holder->y = 0;
+  holder->scaleX = holder->scaleY = 1;
+  if (auto* rtm = rt::Runtime::current()) {
+    auto bmp = std::make_shared<rt::Bitmap>(rtm->library().bitmapData(kHitAreaBitmap));
+    if (bmp->bitmapData && bmp->bitmapData->width() > 0 && bmp->bitmapData->height() > 0) {
+      bmp->scaleX = w / bmp->bitmapData->width();
+      bmp->scaleY = h / bmp->bitmapData->height();
+    }
+    bmp->x = cornerX * w;
+    bmp->y = cornerY * h;
+    holder->addChild(bmp);
+  }
+  targetMC->addChild(holder);
+  // Every touch on the drawing or the rectangle has the button itself as its target.
+  targetMC->mouseChildren = false;
+
+  std::weak_ptr<rt::DisplayObjectContainer> wb = targetMC;
+  std::weak_ptr<int> life = life_;
+  clicks_.addEventListenerDownUp(
+      targetMC,
+      [this, life, wb](rt::Event&) {
+        if (life.lock()) onDown(wb);
+      },
+      [this, life, wb](rt::Event& e) {
+        if (life.lock()) onUp(wb, e);
+      });
+  clicks_.addEventListenerOut(targetMC, [this, life, wb](rt::Event&) {
+    if (life.lock()) onOut(wb);
+  });
+
+  Entry* en = find(targetMC.get());
+  if (!en) {
+    entries_.push_back(Entry{});
+    en = &entries_.back();
+    en->button = targetMC;
+    en->raw = targetMC.get();
+  }
+  en->hitArea = holder;
+  en->function = std::move(fn);
+  en->effectScale = changeScale;
+  en->stdScaleX = targetMC->scaleX;
+  en->stdScaleY = targetMC->scaleY;
+  en->oldTapTime = static_cast<double>(rt::getTimer());
+  en->oldTapChancelFlg = 0;
+  changeSoundEfect(targetMC, std::nullopt);
+  if (setKey != NO_KEY) clicks_.setKey(targetMC, setKey);
+}
+
+void ButtonManager::changeSoundEfect(const Target& targetMC, std::optional<std::string> seStr) {
+  if (Entry* en = find(targetMC.get())) en->sound = seStr ? *seStr : standardSeStr_;
+}
+
+void ButtonManager::setOtherReduction(const Target& targetMC, const rt::DisplayObjectPtr& reductionMC) {
+  if (!targetMC || !reductionMC) return;
+  Entry* en = find(targetMC.get());
+  if (!en) return;
+  en->otherReduction = reductionMC;
+  en->stdScaleX = reductionMC->scaleX;
+  en->stdScaleY = reductionMC->scaleY;
+}
+
+double ButtonManager::getTimeSa(const Target& targetMC) {
+  Entry* en = find(targetMC.get());
+  return en ? en->downTimeSa : 0;
+}
+
+// ---- handlers -----------------------------------------------------------------------------------
+
+void ButtonManager::restoreScale(Entry& en) {
+  if (auto other = en.otherReduction.lock()) {
+    other->scaleX = en.stdScaleX;
+    other->scaleY = en.stdScaleY;
+    return;
+  }
+  if (en.hitArea) en.hitArea->scaleX = en.hitArea->scaleY = 1;
+  if (auto b = en.button.lock()) {
+    b->scaleX = en.stdScaleX;
+    b->scaleY = en.stdScaleY;
+  }
+}
+
+void ButtonManager::onDown(const std::weak_ptr<rt::DisplayObjectContainer>& wb) {
+  auto b = wb.lock();
+  Entry* en = b ? find(b.get()) : nullptr;
+  if (!en) return;  // forgotten since the press
+  const double now = static_cast<double>(rt::getTimer());
+  if (now - en->oldTapTime < TAP_GUARD_MS) {
+    en->oldTapChancelFlg = 1;
+    return;
+  }
+  const double f = en->effectScale;
+  if (auto other = en->otherReduction.lock()) {
+    other->scaleX = en->stdScaleX * f;
+    other->scaleY = en->stdScaleY * f;
+  } else {
+    if (en->hitArea) en->hitArea->scaleX = en->hitArea->scaleY = 1 / f;
+    b->scaleX = en->stdScaleX * f;
+    b->scaleY = en->stdScaleY * f;
+  }
+  en->downTime = en->oldTapTime = now;
+  en->downTimeSa = 0;
+}
+
+void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt::Event& e) {
+  auto b = wb.lock();
+  Entry* en = b ? find(b.get()) : nullptr;
+  if (!en) return;
+  if (en->oldTapChancelFlg) {
+    en->oldTapChancelFlg = 0;
+    return;
+  }
+  restoreScale(*en);
+  en->downTimeSa = static_cast<double>(rt::getTimer()) - en->downTime;
+  auto fn = en->function;  // the callback may change the tables
+  if (fn) {
+    try {
+      fn(e);
+    } catch (const std::exception& ex) {
+      rt::logLine(std::string("[ButtonManager] <ERROR> callback @ ") + ex.what());
+    } catch (...) {
+      rt::logLine("[ButtonManager] <ERROR> callback @ unknown exception");
+    }
+  }
+  // The sound is looked up after the callback has returned.
+  if (Entry* after = find(b.get())) MainLink::playSound(after->sound);
+}
+
+void ButtonManager::onOut(const std::weak_ptr<rt::DisplayObjectContainer>& wb) {
+  auto b = wb.lock();
+  Entry* en = b ? find(b.get()) : nullptr;
+  if (!en) return;
+  if (en->oldTapChancelFlg) {
+    en->oldTapChancelFlg = 0;
+    return;
+  }
+  restoreScale(*en);
+}
+
+// ---- forgetting ---------------------------------------------------------------------------------
+
+void ButtonManager::forget(const Target& button) {
+  std::erase_if(entries_, [&](const Entry& en) { return en.raw == button.get(); });
+  clicks_.removeEventListenerAll(button);
+}
+
+void ButtonManager::removeEventListenerAll() {
+  std::vector<Target> buttons;
+  for (auto& en : entries_)
+    if (auto b = en.button.lock()) buttons.push_back(b);
+  entries_.clear();
+  // Every button is forgotten, whatever happens to one of them.
+  for (auto& b : buttons) {
+    try {
+      forget(b);
+    } catch (const std::exception& ex) {
+      rt::logLine(std::string("[ButtonManager] <ERROR> removeEventListenerAll() @ ") + ex.what());
+    } catch (...) {
+      rt::logLine("[ButtonManager] <ERROR> removeEventListenerAll() @ unknown exception");
+    }
+  }
+}
+
+void ButtonManager::removeEventListenerSingle(const Target& targetMC) {
+  if (!targetMC || !find(targetMC.get())) return;
+  forget(targetMC);
+}

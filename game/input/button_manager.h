@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/my_click_manager.h"
+#include "platform/display/sprite.h"
+
+// The invisible full-size hit rectangle that a registration lays into a button as its topmost child.
+class ButtonHitArea : public rt::Sprite {};
+
+// Turns clips into press-shrink buttons on top of the click registry: a full-size hit rectangle, a
+// shrink while pressed, the callback on a release over the button, then the click sound; a press
+// within 100 ms of the last accepted one (or of the registration) is refused. Buttons are held
+// weakly; a button that ceases to exist leaves the tables with it.
+class ButtonManager {
+ public:
+  static constexpr int NO_KEY = 99999;
+  static constexpr double TAP_GUARD_MS = 100;
+
+  explicit ButtonManager(MyClickManager& clicks);
+  ~ButtonManager();
+  ButtonManager(const ButtonManager&) = delete;
+  ButtonManager& operator=(const ButtonManager&) = delete;
+
+  using Target = std::shared_ptr<rt::DisplayObjectContainer>;
+
+  // Origin at the centre.
+  void addEventListenerDownUp(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
+                              int setKey = NO_KEY);
+  // Origin at the bottom centre.
+  void addEventListenerDownStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
+                                    int setKey = NO_KEY);
+  // Origin at the top centre.
+  void addEventListenerUpStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
+                                  int setKey = NO_KEY);
+  // Origin at the right middle.
+  void addEventListenerRightStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
+                                     int setKey = NO_KEY);
+  // Origin at the left middle.
+  void addEventListenerLeftStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
+                                    int setKey = NO_KEY);
+
+  // None: the standard sound; the empty name: silent.
+  void changeSoundEfect(const Target& targetMC, std::optional<std::string> seStr = std::nullopt);
+  void setOtherReduction(const Target& targetMC, const rt::DisplayObjectPtr& reductionMC);
+  void removeEventListenerAll();
+  void removeEventListenerSingle(const Target& targetMC);
+  void setStandardSeStr(const std::string& str) { standardSeStr_ = str; }
+  double getTimeSa(const Target& targetMC);
+
+  // Inspection.
+  bool isRegistered(const rt::DisplayObject* targetMC);
+  std::shared_ptr<ButtonHitArea> hitAreaOf(const rt::DisplayObject* targetMC);
+  std::optional<std::string> soundOf(const rt::DisplayObject* targetMC);
+  int size();
+
+ private:
+  struct Entry {
+    std::weak_ptr<rt::DisplayObjectContainer> button;
+    rt::DisplayObjectContainer* raw = nullptr;
+    std::shared_ptr<ButtonHitArea> hitArea;
+    TouchCallback function;
+    double effectScale = 1;
+    double stdScaleX = 1, stdScaleY = 1;
+    std::string sound;
+    double downTime = 0;
+    double downTimeSa = 0;
+    double oldTapTime = 0;
+    int oldTapChancelFlg = 0;
+    std::weak_ptr<rt::DisplayObject> otherReduction;
+  };
+
+  void regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey, double cornerX,
+              double cornerY);
+  Entry* find(const rt::DisplayObject* targetMC);
+  void purge();
+  void forget(const Target& button);
+  void restoreScale(Entry& en);
+  void onDown(const std::weak_ptr<rt::DisplayObjectContainer>& b);
+  void onUp(const std::weak_ptr<rt::DisplayObjectContainer>& b, rt::Event& e);
+  void onOut(const std::weak_ptr<rt::DisplayObjectContainer>& b);
+
+  MyClickManager& clicks_;
+  std::vector<Entry> entries_;
+  std::string standardSeStr_ = "SE_BUTTON";
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/display/display_object.h"
+
+// A touch callback: receives the runtime's touch event (target, local point, stage point).
+using TouchCallback = std::function<void(rt::Event&)>;
+
+// One registered object's record. The registry holds the object weakly: a record whose object has
+// gone is dropped at the next lookup, and its callbacks never run.
+struct MyClick {
+  std::weak_ptr<rt::DisplayObject> obj;
+  rt::DisplayObject* raw = nullptr;  // identity; compared only while obj lives
+  std::weak_ptr<MyClick> self;
+  int key = 0;
+  int key_sub = 0;
+  int down_flg = 0;
+  double meido = 0;
+  double defMeido = 0;
+  bool clickFlg = true;
+  int downEventFlg = 0;
+  TouchCallback setFunc1, setFunc2, setFunc3, setFunc4, setFunc5;  // press, release, move, leave, enter
+  bool func1Flg = false, func2Flg = false, func3Flg = false, func4Flg = false, func5Flg = false;
+  int downFrameNextFlg = 0;
+  bool meido_change_ng = false;
+  bool upAnyFlg = false;  // addEventListenerUP: a release anywhere over the object counts
+  // The last press event. Stored events never own their target: it is held weakly beside them and
+  // put back into the event only while a callback runs.
+  std::shared_ptr<rt::Event> back_e;
+  std::weak_ptr<rt::DisplayObject> back_target;
+  int back_eX = 0;
+  int back_eY = 0;
+  std::shared_ptr<rt::DisplayObject> moveTicker;  // carries the move poll's per-frame subscription
+  rt::ScopedConnection movePoll;
+  rt::ScopedConnection onDown, onUp, onOut, onOver;
+
+  bool movePolling() const { return movePoll.connected(); }
+};
+
+// The app's touch registry: turns touch events on registered objects into press, release (click),
+// move, leave and enter callbacks, keeps a key per object, and tears registrations down by object or
+// by subtree. Press, release, leave and enter callbacks run from 1 ms timers after the event; move
+// callbacks run inside the frame tick while a press lasts.
+class MyClickManager {
+ public:
+  explicit MyClickManager(double commonDownMeido = 0);
+  ~MyClickManager();
+  MyClickManager(const MyClickManager&) = delete;
+  MyClickManager& operator=(const MyClickManager&) = delete;
+
+  void addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  void addEventListenerDown(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  void addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1, TouchCallback func2);
+  void addEventListenerMove(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  void addEventListenerOut(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  void addEventListenerOver(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  // Click registration in two-frame mode: frame 2 while pressed, frame 1 otherwise.
+  void addEventListener2(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+  // Release callback at every release over the enabled object, wherever the press began.
+  void addEventListenerUP(const rt::DisplayObjectPtr& obj, TouchCallback func1);
+
+  void setKey(const rt::DisplayObjectPtr& obj, int key);
+  int getKey(const rt::Event& e);
+  void setKeySUB(const rt::DisplayObjectPtr& obj, int key);
+  int getKeySUB(const rt::Event& e);
+
+  void removeEventListener(const rt::DisplayObjectPtr& obj);
+  void removeEventListener(const rt::DisplayObject* obj);
+  void removeEventListenerAll(const rt::DisplayObjectPtr& target);
+  void moveTimerStopAll();
+
+  void setDownMeido(const rt::DisplayObjectPtr& obj, double meido);
+  void setDefaultMeido(const rt::DisplayObjectPtr& obj, double meido);
+  void setClickFlg(const rt::DisplayObjectPtr& obj, bool clickFlg);
+  std::optional<bool> getClickFlg(const rt::DisplayObjectPtr& obj);
+  bool hitCheck(const rt::DisplayObjectPtr& obj);
+  bool downCancel(const rt::DisplayObjectPtr& obj);
+  bool is_down(const rt::DisplayObjectPtr& obj);
+  rt::DisplayObjectPtr searchUpErrorMC();
+  void searchDownMC() {}
+
+  double commonDownMeido() const { return commonDownMeido_; }
+  // The live records in list order (inspection).
+  std::vector<std::shared_ptr<MyClick>> records();
+  std::shared_ptr<MyClick> recordOf(const rt::DisplayObject* obj);
+
+ private:
+  std::shared_ptr<MyClick> find(const rt::DisplayObject* obj);
+  std::shared_ptr<MyClick> findOrAdd(const rt::DisplayObjectPtr& obj);
+  void purge();
+  void subscribeDownUpOut(MyClick& r, const rt::DisplayObjectPtr& obj);
+  void subscribeOut(MyClick& r, const rt::DisplayObjectPtr& obj);
+  void subscribeOver(MyClick& r, const rt::DisplayObjectPtr& obj);
+  void detach(MyClick& r);
+
+  void onPress(MyClick& r, rt::Event& e);
+  void onRelease(MyClick& r, rt::Event& e);
+  void onLeave(MyClick& r, rt::Event& e);
+  void onEnter(MyClick& r, rt::Event& e);
+  void startPoll(MyClick& r);
+  void stopPoll(MyClick& r);
+  void poll(MyClick& r);
+  void meidoChange(MyClick& r, double l);
+  void showFrame(MyClick& r, int frame);
+  // One shared copy per dispatched event, so nested records and the move poll hand over one object.
+  std::shared_ptr<rt::Event> keep(const rt::Event& e);
+  void schedule(const TouchCallback& fn, std::shared_ptr<rt::Event> e, const rt::Event& original,
+                const std::weak_ptr<rt::DisplayObject>& obj);
+
+  std::vector<std::shared_ptr<MyClick>> myClickArr_;
+  double commonDownMeido_;
+
+  struct KeptEvent {
+    const rt::Event* raw = nullptr;
+    uint64_t turn = 0;
+    std::string type;
+    double stageX = 0, stageY = 0;
+    rt::DisplayObject* target = nullptr;
+    std::weak_ptr<rt::Event> copy;
+  } kept_;
+};
