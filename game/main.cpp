@@ -1,5 +1,6 @@
 #include "frame/Main.h"
 #include "frame/SceneController.h"
+#include "save/SaveDataManager.h"
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
@@ -34,7 +35,13 @@ int main(int argc, char** argv) {
     driver.addState("progress", [] {
       Main* main = Main::getInstance();
       nlohmann::json j = nlohmann::json::object();
-      if (main && main->hooks.progress.stageStates) j["stageStats"] = main->hooks.progress.stageStates();
+      // Read only once the stages are set up, so that the dump never sets them up itself.
+      if (!main || !main->saveDataManager || !main->saveDataManager->stagesReady()) return j;
+      nlohmann::json stats = nlohmann::json::object();
+      for (int no = 1; no <= main->saveDataManager->stageMax(); ++no)
+        stats[std::to_string(no)] = main->saveDataManager->getStageStat(no);
+      j["stageStats"] = stats;
+      j["stageClearNumMax"] = main->saveDataManager->stageClearNumMax();
       return j;
     });
   });

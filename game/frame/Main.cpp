@@ -10,16 +10,24 @@
 #include "frame/McInBmpDisposer.h"
 #include "frame/ObiMC.h"
 #include "frame/SceneController.h"
+#include "input/button_manager.h"
+#include "input/main_link.h"
+#include "input/my_click_manager.h"
 #include "platform/app/runtime.h"
 #include "platform/library/library.h"
 #include "platform/sys/files.h"
 #include "platform/text/text_field.h"
 #include "save/MySqlLite.h"
 #include "save/Pro.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveErrorPanelMC.h"
 #include "save/Tables.h"
 #include "save/TextManager.h"
 #include "services/AdManager.h"
 #include "services/MyDB.h"
+#include "services/SysUtil.h"
+#include "sound/SoundDG.h"
+#include "sound/SoundMaster.h"
 
 namespace {
 constexpr const char* kName = "Main";
@@ -31,12 +39,17 @@ Main::Main() : mainShori(std::make_unique<MainShori>()), myDB(std::make_unique<M
 
 Main::~Main() {
   keyListener_.disconnect();
+  if (instance_ != this) return;
+  MainLink::reset();
   sceneController.reset();
+  buttonManager.reset();
+  myClickManager.reset();
+  saveDataManager.reset();
+  if (pro) pro->setMusicFront(nullptr);
+  soundMaster.reset();
   adManager.reset();
-  if (instance_ == this) {
-    instance_ = nullptr;
-    MySqlLite::forgetAll();
-  }
+  instance_ = nullptr;
+  MySqlLite::forgetAll();
 }
 
 std::shared_ptr<Main> Main::create(MainOptions options) {
@@ -52,6 +65,13 @@ void Main::step(std::string_view stepName) {
   if (options_.onStep) options_.onStep(stepName);
 }
 
+bool Main::screenCovered() const {
+  if (sceneController && sceneController->loading->isShown()) return true;
+  if (!adManager) return false;
+  return adManager->_is_disp_interAdMC() || adManager->_is_disp_jishaWall() || adManager->_is_disp_jishaZengamen() ||
+         adManager->isPlayingVideoAd();
+}
+
 void Main::startUp(MainOptions options) {
   options_ = std::move(options);
   domain = options_.domain.empty() ? std::string(PRODUCTION_DOMAIN) : options_.domain;
@@ -61,10 +81,13 @@ void Main::startUp(MainOptions options) {
   // The desktop build ships no master database: the runner's stand-in for it lives beside the
   // saves, never in the asset folder.
   files_ = std::make_unique<rt::Files>(options_.dataDir, options_.dataDir);
-  so = MySqlLite::getLocal(appPrefix, SaveEnv{files_.get(), nullptr, Device::isWindows()});
+  saveErrorPanel_ = std::make_unique<SaveErrorPanelMC>(
+      std::static_pointer_cast<rt::DisplayObjectContainer>(shared_from_this()), [this] { return chudanFlg == 1; });
+  so = MySqlLite::getLocal(appPrefix, SaveEnv{files_.get(), saveErrorPanel_.get(), Device::isWindows()});
   step("so");
 
   mainShori->init();
+  saveErrorPanel_->setDisplaySize(displayWidth, displayHeight);
   step("mainShori");
 
   if (runtime)
@@ -92,20 +115,48 @@ void Main::startUp(MainOptions options) {
   sceneController->registScence("GameScene");
   step("sceneController");
 
-  // Wiring point: the click registry with press brightness 0 (MyClickManager), into
-  // hooks.clicks.
+  myClickManager = std::make_unique<MyClickManager>(0);
+  MainLink& link = MainLink::get();
+  link.fps = [this] { return fps; };
+  link.playSE = [this](const std::string& id) {
+    if (soundMaster) soundMaster->playSE(id);
+  };
+  link.isRoot = [this](const rt::DisplayObject& obj) { return &obj == this; };
+  link.isScene = [](const rt::DisplayObject& obj) { return dynamic_cast<const IFScene*>(&obj) != nullptr; };
+  link.screenCovered = [this] { return screenCovered(); };
   step("myClickManager");
 
   pro = std::make_unique<Pro>(displayWidth, displayHeight, displayHeightMax);
   pro->setTestMode(1);
   step("pro");
 
-  // Wiring point: the progress model (SaveDataManager), into hooks.progress, and its link for the
-  // tables (Tables::setProgressLink).
+  saveDataManager = std::make_unique<SaveDataManager>(*so, pro.get());
+  SaveDataManager::Services services;
+  services.volOnBGM = [this] {
+    if (soundMaster) soundMaster->volOnBGM();
+  };
+  services.volOffBGM = [this] {
+    if (soundMaster) soundMaster->volOffBGM();
+  };
+  services.volOnSE = [this] {
+    if (soundMaster) soundMaster->volOnSE();
+  };
+  services.volOffSE = [this] {
+    if (soundMaster) soundMaster->volOffSE();
+  };
+  services.enableVideoAdSkipMode = [this](bool on) {
+    if (adManager) adManager->enableVideoAdSkipMode(on);
+  };
+  services.sinsaCheck = [this] { return !adManager || adManager->sinsaCheck(); };
+  services.sendEventUnique = [](const std::string& n, int stageNo) { SysUtil::sendEventUnique(n, stageNo); };
+  services.sendEvent = [](const std::string& n, int stageNo) { SysUtil::sendEvent(n, stageNo); };
+  saveDataManager->setServices(std::move(services));
   step("saveDataManager");
 
-  // Wiring point: the sound front (SoundMaster) with this object, SoundDG::regist and
-  // initMasterVolume, into hooks.sound and Pro::setMusicFront.
+  soundMaster = std::make_unique<SoundMaster>(SoundHost{so, fps, [this] { return chudanFlg; }});
+  SoundDG::regist(*soundMaster);
+  soundMaster->initMasterVolume();
+  pro->setMusicFront(soundMaster.get());
   step("soundMaster");
 
   bitmapDataMaster = std::make_shared<BitmapDataMaster>(this);
@@ -118,16 +169,17 @@ void Main::startUp(MainOptions options) {
   for (std::string_view file : {Tables::STAGE_FILE, Tables::SCENARIO_FILE, Tables::ITEM_FILE})
     textManager->addFile(std::string(file));
   dataTable->setTextManager(textManager.get());
+  saveDataManager->setTables(dataTable.get());
   dataReady_ = loadDataFiles();
   step("textManager");
 
-  // Wiring point: the press-shrink buttons (ButtonManager), into hooks.buttons.
+  buttonManager = std::make_unique<ButtonManager>(*myClickManager);
   step("buttonManager");
 
   mcInBmpDisposer = std::make_shared<McInBmpDisposer>();
   step("mcInBmpDisposer");
 
-  // Wiring point: SaveDataManager::createSaveData.
+  saveDataManager->createSaveData();
   step("createSaveData");
 
   myDB->_install(so);
@@ -207,7 +259,7 @@ bool Main::interAdCheckCallback(const SceneClass& previous, const SceneClass& ne
     Log::logInfo(kName, "アフターを見た直後なので出さない");
     return false;
   }
-  const int clearNum = hooks.progress.stageClearNumMax ? hooks.progress.stageClearNumMax() : 0;
+  const int clearNum = saveDataManager ? saveDataManager->stageClearNumMax() : 0;
   if (clearNum < Tables::INTER_AD_TIMING) {
     Log::logInfo(kName, "ステージクリア数が INTER_AD_TIMING ステージ未満である clearNum=" + std::to_string(clearNum));
     return false;

@@ -25,6 +25,11 @@ class McInBmpDisposer;
 class MainShori;
 class MyDB;
 class ObiMC;
+class MyClickManager;
+class ButtonManager;
+class SoundMaster;
+class SaveDataManager;
+class SaveErrorPanelMC;
 
 // Where the entry object finds its folders and settings, and what tests may stand in for.
 struct MainOptions {
@@ -71,13 +76,15 @@ class Main : public rt::MovieClip {
   int displayWidth = 640;
   int displayHeightMax = 1270;
   std::unique_ptr<SceneController> sceneController;
-  // myClickManager, soundMaster, saveDataManager and buttonManager are reached through `hooks`
-  // until their folders are part of the build.
+  std::unique_ptr<MyClickManager> myClickManager;
+  std::unique_ptr<SoundMaster> soundMaster;
   std::unique_ptr<AdManager> adManager;
   std::unique_ptr<Pro> pro;
   std::shared_ptr<BitmapDataMaster> bitmapDataMaster;
   std::unique_ptr<TextManager> textManager;
+  std::unique_ptr<SaveDataManager> saveDataManager;
   std::unique_ptr<Tables> dataTable;
+  std::unique_ptr<ButtonManager> buttonManager;
   std::shared_ptr<McInBmpDisposer> mcInBmpDisposer;
   std::shared_ptr<ObiMC> obiMC;
   int afterView = 0;
@@ -107,6 +114,8 @@ class Main : public rt::MovieClip {
   std::string startedScene() const;
   // False when the data files could not be loaded: the game holds on a notice instead of the title.
   bool dataReady() const { return dataReady_; }
+  // The curtain, a still interstitial, an own promotion or a video ad covers the screen.
+  bool screenCovered() const;
 
  private:
   void startUp(MainOptions options);
@@ -117,6 +126,8 @@ class Main : public rt::MovieClip {
   static Main* instance_;
   MainOptions options_;
   std::unique_ptr<rt::Files> files_;
+  // The save store's blocking error panel; it outlives the store, which forgets it at the end.
+  std::unique_ptr<SaveErrorPanelMC> saveErrorPanel_;
   rt::ScopedConnection keyListener_;
   bool dataReady_ = false;
 };

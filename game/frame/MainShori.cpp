@@ -3,6 +3,7 @@
 #include "frame/Device.h"
 #include "frame/Main.h"
 #include "frame/SceneController.h"
+#include "input/my_click_manager.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/core/timer.h"
@@ -14,6 +15,7 @@
 #include "services/MyPushNotifications.h"
 #include "services/MyShare.h"
 #include "services/MyTenjin.h"
+#include "sound/SoundMaster.h"
 
 MainShori* MainShori::instance_ = nullptr;
 bool MainShori::chudanSystemFlg = false;
@@ -126,10 +128,12 @@ void MainShori::deactivate(bool fromSystem) {
     main->so->data["lastAppData"] = SaveValue(static_cast<double>(nowSec()));
     main->so->flush();
   }
-  callHook(main->hooks.clicks.moveTimerStopAll);
+  if (main->myClickManager) main->myClickManager->moveTimerStopAll();
   if (main->sceneController) main->sceneController->_chudan();
-  callHook(main->hooks.sound.chudanBGM);
-  callHook(main->hooks.sound.chudanSEAll);
+  if (main->soundMaster) {
+    main->soundMaster->chudanBGM();
+    main->soundMaster->chudanSEAll();
+  }
   if (main->adManager) main->adManager->hideAllAds();
   if (analytics) analytics->onDeactivate();
   if (tenjin) tenjin->onDeactivate();
@@ -160,8 +164,10 @@ void MainShori::activate(bool fromSystem) {
   if (notification) notification->cancelReservedNotifications();
   if (analytics) analytics->onActivate();
   if (tenjin) tenjin->onActivate();
-  callHook(main->hooks.sound.rePlayBGM);
-  callHook(main->hooks.sound.rePlaySEAll);
+  if (main->soundMaster) {
+    main->soundMaster->rePlayBGM();
+    main->soundMaster->rePlaySEAll();
+  }
   if (main->adManager) {
     main->adManager->onActivate();
     main->adManager->unHideAllAds();
@@ -191,8 +197,10 @@ void MainShori::reboot(Main* m) {
     m->adManager->closeAllAdsAndJisha();
     m->adManager->reset();
   }
-  callHook(m->hooks.sound.stopBGM);
-  callHook(m->hooks.sound.stopSEAll);
+  if (m->soundMaster) {
+    m->soundMaster->stopBGM();
+    m->soundMaster->stopSEAll();
+  }
   if (m->sceneController) m->sceneController->toScene(m->titleSceneClass);
 }
 

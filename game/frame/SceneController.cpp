@@ -5,6 +5,7 @@
 #include "frame/Log.h"
 #include "frame/Main.h"
 #include "frame/MainShori.h"
+#include "input/my_click_manager.h"
 #include "platform/core/timer.h"
 #include "platform/library/class_registry.h"
 #include "save/MySqlLite.h"
@@ -12,6 +13,7 @@
 #include "services/InterAdType.h"
 #include "services/MyOptIn.h"
 #include "services/VideoAdResult.h"
+#include "sound/SoundMaster.h"
 
 namespace {
 constexpr const char* kName = "SceneController";
@@ -101,7 +103,7 @@ void SceneController::sceneChange(const SceneClass& sceneClass) {
     loading->changeToLoading();
   raiseCurtain();
   loading->startFadeOut();
-  if (main_) callHook(main_->hooks.sound.no_play_del_all);
+  if (main_ && main_->soundMaster) main_->soundMaster->sm->no_play_del_all();
 }
 
 void SceneController::fpsCheck() {
@@ -175,7 +177,7 @@ void SceneController::beforeSceneDelete() {
   beforeScene_ = nullptr;
   rt::DisplayObjectPtr obj = displayOf(scene);
   guardedCall("_delete()", [&] { scene->_delete(); });
-  if (main_) callHook(main_->hooks.clicks.removeEventListenerAll, obj);
+  if (main_ && main_->myClickManager && obj) main_->myClickManager->removeEventListenerAll(obj);
   // Nothing the scene registered may run on it, or keep it alive, from here on.
   scene->dropSceneCallbacks();
   if (obj) {

@@ -4,9 +4,13 @@
 #include "frame/McInBmpDisposer.h"
 #include "frame/SceneController.h"
 #include "frame/Utilities.h"
+#include "input/button_manager.h"
+#include "input/my_click_manager.h"
 #include "platform/library/class_registry.h"
 #include "save/Pro.h"
+#include "save/SaveDataManager.h"
 #include "services/AdManager.h"
+#include "sound/SoundMaster.h"
 
 MinimalScene::MinimalScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {
   name = std::string(symbol);
@@ -15,14 +19,15 @@ MinimalScene::MinimalScene(std::string_view symbol) : rt::MovieClip(symbol), mai
 MinimalScene::~MinimalScene() = default;
 
 void MinimalScene::bindButton(std::string_view childName, int code) {
-  auto button = getChildByName(childName);
-  if (!button) return;
-  buttons_.emplace_back(button->addEventListener(rt::EventType::CLICK, [this, code](rt::Event&) { latched_ = code; }));
+  auto button = child<rt::DisplayObjectContainer>(childName);
+  if (!button || !main || !main->buttonManager) return;
+  main->buttonManager->addEventListenerDownUp(
+      button, sceneCallback<rt::Event&>(std::function<void(rt::Event&)>([this, code](rt::Event&) { latched_ = code; })),
+      0.9);
 }
 
-void MinimalScene::unbindButtons() {
-  buttons_.clear();
-  latched_ = 0;
+void MinimalScene::savePending() {
+  if (main && main->saveDataManager) main->saveDataManager->playLoop();
 }
 
 void MinimalScene::changeTo(const std::string& sceneClass) {
@@ -37,7 +42,7 @@ void MinimalScene::_start() {
 
 void MinimalScene::play_loop() {
   if (!main || main->chudanFlg == 1) return;
-  callHook(main->hooks.progress.playLoop);
+  savePending();
   const int code = latched_;
   latched_ = 0;
   if (code == 0) return;
@@ -50,20 +55,20 @@ void MinimalScene::play_loop() {
 
 void MinimalScene::_remove() {
   unregisterLoop();
-  unbindButtons();
+  latched_ = 0;
   if (!main) return;
-  callHook(main->hooks.clicks.removeEventListenerAll, shared_from_this());
-  callHook(main->hooks.buttons.removeEventListenerAll);
+  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
+  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
   if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  callHook(main->hooks.sound.stopSEAll);
+  if (main->soundMaster) main->soundMaster->stopSEAll();
   Tutility::_stopAllMovieClips(shared_from_this());
-  callHook(main->hooks.progress.playLoop);
+  savePending();
 }
 
 void MinimalScene::_delete() {
-  unbindButtons();
+  latched_ = 0;
   Tutility::_stopAllMovieClips(shared_from_this());
-  if (main) callHook(main->hooks.clicks.removeEventListenerAll, shared_from_this());
+  if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
   if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(shared_from_this(), false);
 }
 
@@ -78,7 +83,7 @@ void MinimalScene::_fukki() { registerLoop(*this); }
 
 void MinimalScene::_chudan() {
   unregisterLoop();
-  if (main) callHook(main->hooks.progress.playLoop);
+  savePending();
 }
 
 void MinimalScene::_active() {

@@ -33,14 +33,14 @@ class MinimalScene : public rt::MovieClip, public IFScene {
   virtual void startScene() {}
   // Acts on a latched button code.
   virtual void onButton(int code) = 0;
-  // Taps on the named child latch the code.
+  // A press-shrink button on the named child; its tap latches the code.
   void bindButton(std::string_view childName, int code);
   void changeTo(const std::string& sceneClass);
+  // One step of the progress model's save loop.
+  void savePending();
   Main* main;
 
  private:
-  void unbindButtons();
-  std::vector<rt::ScopedConnection> buttons_;
   int latched_ = 0;
 };
 

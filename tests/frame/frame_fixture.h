@@ -13,6 +13,7 @@
 #include "frame/SceneController.h"
 #include "platform/app/runtime.h"
 #include "save/MySqlLite.h"
+#include "save/SaveDataManager.h"
 #include "services/AdManager.h"
 #include "support/runtime_fixture.h"
 
@@ -113,6 +114,13 @@ class MainTest : public testing_support::RuntimeTest {
     if (!until(name, max)) return false;
     for (int i = 0; i < 20 && sc().loading->isShown(); ++i) frames(1);
     return !sc().loading->isShown();
+  }
+  // The first n stages cleared (clear pending), through the progress model's own transitions.
+  void setClears(int n) {
+    SaveDataManager& progress = *main->saveDataManager;
+    for (int stage = 1; stage <= n; ++stage)
+      for (int stat : {1, 2, 3, 4}) progress.changedStageStat(stage, stat);
+    ASSERT_EQ(progress.stageClearNumMax(), n);
   }
   void tapOn(const std::string& path) {
     auto sceneObj = main->getChildByName(path.substr(0, path.find('/')));

@@ -11,6 +11,7 @@
 #include "save/BaseSharedObject.h"
 #include "services/MyAnalytics.h"
 #include "services/MyOptIn.h"
+#include "sound/SoundMaster.h"
 
 using frametest::MainTest;
 
@@ -65,14 +66,6 @@ class Lifecycle : public MainTest {
     MainTest::SetUp();
     start();
     ASSERT_TRUE(settle("TitleScene"));
-    auto note = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
-    main->hooks.clicks.moveTimerStopAll = note("moveTimerStopAll");
-    main->hooks.sound.chudanBGM = note("chudanBGM");
-    main->hooks.sound.chudanSEAll = note("chudanSEAll");
-    main->hooks.sound.rePlayBGM = note("rePlayBGM");
-    main->hooks.sound.rePlaySEAll = note("rePlaySEAll");
-    main->hooks.sound.stopBGM = note("stopBGM");
-    main->hooks.sound.stopSEAll = note("stopSEAll");
   }
   void toSelect() {
     sc().toScene("SelectScene");
@@ -89,7 +82,7 @@ class Lifecycle : public MainTest {
   // The pause stamp as if the app had left `seconds` ago.
   void awayFor(int64_t seconds) { main->so->data["lastAppData"] = SaveValue(double(rt::wallMs() / 1000 - seconds)); }
   std::filesystem::path liveDb() const { return dir.path() / "mirteDB.db"; }
-  std::vector<std::string> calls;
+  MySound& music() { return *main->soundMaster->sm->bgm("BGM_MAIN"); }
 };
 
 TEST_F(Lifecycle, DesktopStartUp) {
@@ -102,26 +95,29 @@ TEST_F(Lifecycle, DesktopStartUp) {
   EXPECT_EQ(storedValue(liveDb(), "event_user_kubun"), "1") << "set and flushed while install is 0";
 }
 
-TEST_F(Lifecycle, PauseAndResumeInTheirOrder) {
+TEST_F(Lifecycle, PauseAndResumeEverything) {
   toSelect();
-  calls.clear();
+  main->soundMaster->playBGM("BGM_MAIN");
+  main->soundMaster->playSE("SE_BUTTON");
   systemPause();
   EXPECT_EQ(main->chudanFlg, 1);
   EXPECT_EQ(rt->frameRate(), 0);
   EXPECT_EQ(main->fps, 24);
-  EXPECT_EQ(calls, (std::vector<std::string>{"moveTimerStopAll", "chudanBGM", "chudanSEAll"}));
+  EXPECT_TRUE(music().isChudan());
+  EXPECT_TRUE(main->soundMaster->sm->se("SE_BUTTON")->isChudan());
   EXPECT_TRUE(ad().adsHidden());
   EXPECT_FALSE(MainShori::instance()->analytics->active());
   EXPECT_EQ(storedValue(liveDb(), "lastAppData"), std::to_string(rt::wallMs() / 1000)) << "stamped and flushed";
   EXPECT_TRUE(log.contains("[Main] deactivateCallback() @ アプリ中断。"));
+  const size_t lines = log.lines.size();
   systemPause();
-  EXPECT_EQ(calls.size(), 3u) << "a second pause changes nothing";
+  EXPECT_EQ(log.lines.size(), lines) << "a second pause changes nothing";
 
-  calls.clear();
   systemResume();
   EXPECT_EQ(main->chudanFlg, 0);
   EXPECT_EQ(rt->frameRate(), 24);
-  EXPECT_EQ(calls, (std::vector<std::string>{"rePlayBGM", "rePlaySEAll"}));
+  EXPECT_FALSE(music().isChudan());
+  EXPECT_TRUE(music().isPlay());
   EXPECT_FALSE(ad().adsHidden());
   EXPECT_TRUE(MainShori::instance()->analytics->active());
   EXPECT_EQ(scene(), "SelectScene");
@@ -131,7 +127,6 @@ TEST_F(Lifecycle, PauseAndResumeInTheirOrder) {
 TEST_F(Lifecycle, FirstActivateAtLaunchDoesNothing) {
   systemResume();
   EXPECT_EQ(main->chudanFlg, 0);
-  EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(log.contains("activateCallback"));
 }
 
@@ -144,15 +139,14 @@ TEST_F(Lifecycle, RebootsAtNineHundredSecondsAwayNotAtEightNinetyNine) {
   EXPECT_FALSE(log.contains("rebootCallback"));
 
   ad().zengamenCnt = 1;
-  calls.clear();
+  main->soundMaster->playBGM("BGM_MAIN");
   systemPause();
   awayFor(900);
   systemResume();
   EXPECT_TRUE(log.contains("[Main] rebootCallback() @ ゲーム再起動。"));
   EXPECT_EQ(ad().zengamenCnt, 0) << "the own full-screen ad may show again";
-  auto stop = std::find(calls.begin(), calls.end(), "stopBGM");
-  ASSERT_NE(stop, calls.end());
-  EXPECT_EQ(std::next(stop) != calls.end() ? *std::next(stop) : "", "stopSEAll") << "music, then effects";
+  EXPECT_FALSE(music().isPlay()) << "the music stops";
+  EXPECT_EQ(main->soundMaster->sm->currentBGM(), "");
   EXPECT_TRUE(until("TitleScene"));
 }
 

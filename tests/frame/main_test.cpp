@@ -8,6 +8,7 @@
 #include "frame/MainShori.h"
 #include "frame/ObiMC.h"
 #include "frame_fixture.h"
+#include "input/main_link.h"
 #include "platform/text/text_field.h"
 #include "save/BaseSharedObject.h"
 #include "save/Pro.h"
@@ -125,7 +126,7 @@ class Decision : public MainTest, public ::testing::WithParamInterface<DecisionC
 TEST_P(Decision, FirstMatchingRuleAnswers) {
   const DecisionCase& c = GetParam();
   start();
-  main->hooks.progress.stageClearNumMax = [&] { return c.clears; };
+  setClears(c.clears);
   const int64_t now = rt::wallMs() / 1000;
   main->lastCMTime = now - c.secondsSince;
   main->afterView = c.afterView;
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainTest, AYesRestartsTheWaitEvenWithoutAnAd) {
   start();
   ASSERT_TRUE(settle("TitleScene"));
-  main->hooks.progress.stageClearNumMax = [] { return 3; };
+  setClears(3);
   sc().toScene("GameScene");
   ASSERT_TRUE(settle("GameScene"));
   main->afterView = 1;
@@ -267,4 +268,20 @@ TEST_F(MainTest, EditorGuidesLeaveTheRunningApp) {
   EXPECT_EQ(guide->parent(), holder.get());
   EXPECT_FALSE(dummy->visible);
   EXPECT_EQ(dummy->parent(), nullptr);
+}
+
+TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheirLink) {
+  start();
+  EXPECT_TRUE(MainLink::covered()) << "the curtain is up while the first change runs";
+  ASSERT_TRUE(settle("TitleScene"));
+  EXPECT_FALSE(MainLink::covered());
+  EXPECT_EQ(MainLink::mainFps(), 24);
+  EXPECT_TRUE(MainLink::rootObject(*main));
+  EXPECT_TRUE(MainLink::sceneObject(*main->getChildByName("TitleScene")));
+  EXPECT_FALSE(MainLink::sceneObject(*main->obiMC));
+  ASSERT_TRUE(ad()._start_interAdMC());
+  EXPECT_TRUE(MainLink::covered());
+  stage().removeChild(main);
+  main.reset();
+  EXPECT_FALSE(MainLink::covered()) << "the link forgets the entry object with it";
 }

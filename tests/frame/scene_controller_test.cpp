@@ -43,7 +43,7 @@ class Controller : public MainTest {
   }
   // A change that passes the interstitial rules: away from the title, enough clears, long since.
   void allowInterstitials() {
-    main->hooks.progress.stageClearNumMax = [] { return 3; };
+    setClears(3);
     main->lastCMTime = 0;
   }
 };
