@@ -43,8 +43,17 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
     } else if (s == "sceneController") {
       EXPECT_EQ(m.sceneController->registry(), (std::vector<SceneClass>{"TitleScene", "SelectScene", "GameScene"}));
       EXPECT_FALSE(m.pro);
+    } else if (s == "myClickManager") {
+      EXPECT_TRUE(m.myClickManager);
+      EXPECT_FALSE(m.pro);
     } else if (s == "pro") {
       EXPECT_EQ(m.pro->testMode(), 1);
+      EXPECT_FALSE(m.saveDataManager);
+    } else if (s == "saveDataManager") {
+      EXPECT_TRUE(m.saveDataManager);
+      EXPECT_FALSE(m.soundMaster);
+    } else if (s == "soundMaster") {
+      EXPECT_TRUE(m.soundMaster);
       EXPECT_FALSE(m.bitmapDataMaster);
     } else if (s == "bitmapDataMaster") {
       EXPECT_TRUE(m.bitmapDataMaster);
@@ -56,8 +65,14 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
       EXPECT_TRUE(m.dataTable->dataOk());
       EXPECT_FALSE(m.dataTable->stageParsed());
       EXPECT_FALSE(m.mcInBmpDisposer);
+    } else if (s == "buttonManager") {
+      EXPECT_TRUE(m.buttonManager);
+      EXPECT_FALSE(m.mcInBmpDisposer);
     } else if (s == "mcInBmpDisposer") {
       EXPECT_TRUE(m.mcInBmpDisposer);
+      EXPECT_EQ(m.so->data.count("ini"), 0u) << "first-run defaults come later";
+    } else if (s == "createSaveData") {
+      EXPECT_EQ(m.so->data["ini"].toInt(), 1);
       EXPECT_FALSE(m.myDB->started());
     } else if (s == "install") {
       EXPECT_TRUE(m.myDB->started());
