@@ -19,7 +19,7 @@ namespace rt {
 const char* usageText() {
   return "usage: mirte [--headless] [--data-dir DIR] [--asset-dir DIR] [--server URL]\n"
          "             [--script FILE] [--frames N] [--screenshot FILE.png] [--state FILE.json]\n"
-         "             [--help] [--version]\n"
+         "             [--demo CLIP] [--help] [--version]\n"
          "\n"
          "  --headless          no window, no audio device; a virtual clock, as fast as it goes\n"
          "  --data-dir DIR      where the save database and its backup live\n"
@@ -28,7 +28,8 @@ const char* usageText() {
          "  --script FILE       driver commands, one a line (see the README)\n"
          "  --frames N          run N frames, then exit\n"
          "  --screenshot FILE   write the design stage as a PNG at the end\n"
-         "  --state FILE        write the state dump (JSON) at the end\n";
+         "  --state FILE        write the state dump (JSON) at the end\n"
+         "  --demo CLIP         show a clip of the asset library instead of the game\n";
 }
 
 AppOptions parseCommandLine(int argc, char** argv) {
@@ -50,6 +51,7 @@ AppOptions parseCommandLine(int argc, char** argv) {
     else if (a == "--script") value(o.script);
     else if (a == "--screenshot") value(o.screenshot);
     else if (a == "--state") value(o.statePath);
+    else if (a == "--demo") value(o.demo);
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--frames") {

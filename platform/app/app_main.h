@@ -19,6 +19,7 @@ struct AppOptions {
   int frames = -1;
   std::string screenshot;
   std::string statePath;
+  std::string demo;        // a library clip to show instead of the game (a developer's look at art)
   bool help = false, version = false;
   std::string error;       // the first unusable argument
 };
