@@ -4,10 +4,20 @@
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
+#include "platform/display/movie_clip.h"
+#include "platform/library/library.h"
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::parseCommandLine(argc, argv);
   return rt::runApp(options, [&options](rt::Runtime& runtime, rt::Driver& driver) {
+    if (!options.demo.empty()) {
+      // A developer's look at one clip of the art, without the game.
+      auto clip = runtime.library().createClip(options.demo);
+      clip->name = options.demo;
+      runtime.stage().addChild(clip);
+      driver.addState("scene", [name = options.demo] { return nlohmann::json(name); });
+      return;
+    }
     MainOptions mo;
     mo.dataDir = runtime.options().dataDir;
     mo.assetDir = runtime.options().assetDir;
