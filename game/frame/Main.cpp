@@ -28,6 +28,8 @@
 #include "services/SysUtil.h"
 #include "sound/SoundDG.h"
 #include "sound/SoundMaster.h"
+#include "save/DataIkouPop.h"
+#include "save/SaveTransfer.h"
 
 namespace {
 constexpr const char* kName = "Main";
@@ -40,6 +42,11 @@ Main::Main() : mainShori(std::make_unique<MainShori>()), myDB(std::make_unique<M
 Main::~Main() {
   keyListener_.disconnect();
   if (instance_ != this) return;
+  // The dialog drops its taps from the click registry, so it goes first.
+  if (auto pop = DataIkouPop::instance()) pop->dispose();
+  DataIkouPop::setLinks({});
+  hooks = {};
+  saveTransfer_.reset();
   MainLink::reset();
   sceneController.reset();
   buttonManager.reset();
@@ -59,6 +66,29 @@ std::shared_ptr<Main> Main::create(MainOptions options) {
   if (auto* runtime = rt::Runtime::current()) runtime->stage().addChild(m);
   m->startUp(std::move(options));
   return m;
+}
+
+// The save-transfer dialog and its client; the scene controller shows or closes the dialog after
+// every change through the hooks.
+void Main::wireTransferDialog() {
+  auto* store = dynamic_cast<MySqlLite*>(so);
+  if (!store) return;
+  saveTransfer_ = std::make_unique<SaveTransfer>(*store, SaveTransfer::Settings{std::to_string(appID), domain});
+  DataIkouPop::Links links;
+  links.root = std::static_pointer_cast<rt::DisplayObjectContainer>(shared_from_this());
+  links.so = so;
+  links.transfer = saveTransfer_.get();
+  links.clicks = myClickManager.get();
+  links.openContact = [](std::string& error) {
+    SysUtil::openContact();
+    error = DataIkouPop::kNoContact;
+    return false;
+  };
+  links.displayWidth = [this] { return double(displayWidth); };
+  links.displayHeight = [this] { return double(displayHeight); };
+  DataIkouPop::setLinks(std::move(links));
+  hooks.transfer.show = [] { DataIkouPop::show(); };
+  hooks.transfer.close = [] { DataIkouPop::close(); };
 }
 
 void Main::step(std::string_view stepName) {
@@ -124,6 +154,7 @@ void Main::startUp(MainOptions options) {
   link.isRoot = [this](const rt::DisplayObject& obj) { return &obj == this; };
   link.isScene = [](const rt::DisplayObject& obj) { return dynamic_cast<const IFScene*>(&obj) != nullptr; };
   link.screenCovered = [this] { return screenCovered(); };
+  wireTransferDialog();
   step("myClickManager");
 
   pro = std::make_unique<Pro>(displayWidth, displayHeight, displayHeightMax);

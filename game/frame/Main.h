@@ -30,6 +30,7 @@ class ButtonManager;
 class SoundMaster;
 class SaveDataManager;
 class SaveErrorPanelMC;
+class SaveTransfer;
 
 // Where the entry object finds its folders and settings, and what tests may stand in for.
 struct MainOptions {
@@ -121,6 +122,7 @@ class Main : public rt::MovieClip {
   void startUp(MainOptions options);
   void step(std::string_view name);
   bool loadDataFiles();
+  void wireTransferDialog();
   void showDataFault(const std::string& text);
 
   static Main* instance_;
@@ -128,6 +130,8 @@ class Main : public rt::MovieClip {
   std::unique_ptr<rt::Files> files_;
   // The save store's blocking error panel; it outlives the store, which forgets it at the end.
   std::unique_ptr<SaveErrorPanelMC> saveErrorPanel_;
+  // The client of the save transfer, behind the transfer dialog.
+  std::unique_ptr<SaveTransfer> saveTransfer_;
   rt::ScopedConnection keyListener_;
   bool dataReady_ = false;
 };

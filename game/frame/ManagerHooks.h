@@ -1,8 +1,7 @@
 #pragma once
 
-// Wiring points for the parts that other folders have not built yet: the save-transfer dialog
-// (DataIkouPop). Main fills a hook when the part behind it exists; an empty hook stands for a part
-// that does not, and every caller skips it.
+// Wiring points between the scene controller and parts it must not know directly: the save-transfer
+// dialog (DataIkouPop). Main fills them at start-up; an empty hook (tests) is skipped by every caller.
 
 #include <functional>
 

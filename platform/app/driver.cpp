@@ -5,6 +5,10 @@
 
 #include "platform/app/runtime.h"
 #include "platform/core/log.h"
+#include "platform/display/movie_clip.h"
+#include "platform/text/text_field.h"
+
+#include <cmath>
 
 namespace rt {
 
@@ -144,6 +148,48 @@ bool Driver::runLine(const std::string& raw) {
     while (!find(w)) {
       if (n++ >= static_cast<int>(a)) return fail("until-exists: nothing at " + w + " after " + std::to_string(int(a)) + " frames");
       rt_.runTurn();
+    }
+  } else if (cmd == "expect-prop") {
+    // expect-prop PATH PROPERTY VALUE [TOLERANCE]
+    std::string prop, want;
+    double tolerance = 0;
+    if (!word(w) || !word(prop) || !word(want)) return fail("expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
+    if (!num(tolerance)) tolerance = 0;
+    auto obj = find(w);
+    if (!obj) return fail("expect-prop: nothing at " + w);
+    std::string have;
+    double haveNum = 0;
+    bool numeric = true;
+    if (prop == "x") haveNum = obj->x;
+    else if (prop == "y") haveNum = obj->y;
+    else if (prop == "scaleX") haveNum = obj->scaleX;
+    else if (prop == "scaleY") haveNum = obj->scaleY;
+    else if (prop == "rotation") haveNum = obj->rotation;
+    else if (prop == "alpha") haveNum = obj->alpha;
+    else if (prop == "visible") numeric = false, have = obj->visible ? "true" : "false";
+    else if (prop == "currentFrame") {
+      auto* mc = dynamic_cast<MovieClip*>(obj.get());
+      if (!mc) return fail("expect-prop: " + w + " is not a clip");
+      haveNum = mc->currentFrame();
+    } else if (prop == "text") {
+      auto* tf = dynamic_cast<TextField*>(obj.get());
+      if (!tf) return fail("expect-prop: " + w + " is not a text field");
+      numeric = false;
+      have = tf->text();
+    } else {
+      return fail("expect-prop: unknown property " + prop);
+    }
+    if (numeric) {
+      double wantNum = 0;
+      try {
+        wantNum = std::stod(want);
+      } catch (...) {
+        return fail("expect-prop: " + want + " is not a number");
+      }
+      if (std::fabs(haveNum - wantNum) > tolerance)
+        return fail("expect-prop: " + w + " " + prop + " is " + std::to_string(haveNum) + ", not " + want);
+    } else if (have != want) {
+      return fail("expect-prop: " + w + " " + prop + " is \"" + have + "\", not \"" + want + "\"");
     }
   } else if (cmd == "expect") {
     if (!word(w)) return fail("expect needs KEY VALUE");

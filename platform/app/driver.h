@@ -28,6 +28,8 @@ class Runtime;
 //   until-scene NAME MAX   run turns until the started scene is NAME, at most MAX
 //   expect-exists PATH     an object is at PATH (and visible with "visible" after it)
 //   until-exists PATH MAX  run turns until an object is at PATH
+//   expect-prop PATH PROP VALUE [TOL]   a property of the object at PATH (x y scaleX scaleY rotation
+//                          alpha visible currentFrame text), numbers within TOL
 //   expect KEY VALUE       the state value at KEY (a JSON pointer like /progress/stageStats/1) equals VALUE
 //   log TEXT               print TEXT
 // The first failing command ends the run with a message naming the line.

@@ -11,6 +11,8 @@
 #include "input/main_link.h"
 #include "platform/text/text_field.h"
 #include "save/BaseSharedObject.h"
+#include "save/DataIkouPop.h"
+#include "save/SaveValue.h"
 #include "save/Pro.h"
 #include "save/Tables.h"
 #include "save/TextManager.h"
@@ -299,4 +301,20 @@ TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheirLink) {
   stage().removeChild(main);
   main.reset();
   EXPECT_FALSE(MainLink::covered()) << "the link forgets the entry object with it";
+}
+
+TEST_F(MainTest, TheTransferDialogShowsAfterEveryChangeWhileASentSaveWaitsAndClosesOtherwise) {
+  start();
+  ASSERT_TRUE(settle("TitleScene"));
+  EXPECT_FALSE(DataIkouPop::isShown());
+  main->so->data["dataikou"] = SaveValue(1);
+  sc().toScene("SelectScene");
+  ASSERT_TRUE(settle("SelectScene"));
+  EXPECT_TRUE(DataIkouPop::isShown());
+  ASSERT_TRUE(DataIkouPop::instance()->popMc());
+  EXPECT_EQ(DataIkouPop::instance()->popMc()->parent(), main.get()) << "shown over the scenes";
+  main->so->data["dataikou"] = SaveValue(0);
+  sc().toScene("TitleScene");
+  ASSERT_TRUE(settle("TitleScene"));
+  EXPECT_FALSE(DataIkouPop::isShown());
 }
