@@ -17,22 +17,23 @@ Pro::Pro(int displayWidth, int displayHeight, int displayHeightMax)
                                 (displayHeightMax - kStageHeight) / 2)) {}
 
 void Pro::ensureSlots() {
-  if (charNameOrders_) return;
-  charNameOrders_.emplace();
-  (*charNameOrders_)[1] = std::string(HOST_NAME);
-  (*charNameOrders_)[2] = std::string(CAT_NAME);
+  if (slotsMade_) return;
+  slotsMade_ = true;
+  slotSet_.fill(false);
+  slotName_[1] = std::string(HOST_NAME);
+  slotName_[2] = std::string(CAT_NAME);
+  slotSet_[1] = slotSet_[2] = true;
 }
 
 int Pro::checkCharAlready(const std::string& name) {
   ensureSlots();
-  auto& slots = *charNameOrders_;
-  for (int i = 1; i <= CHAR_COLOR_MAX; ++i) {
-    if (slots[i] && *slots[i] == name) return i;
+  for (size_t i = 1; i <= CHAR_COLOR_MAX; ++i) {
+    if (slotSet_[i] && slotName_[i] == name) return static_cast<int>(i);
   }
-  for (int i = kFirstFreeSlot; i <= CHAR_COLOR_MAX; ++i) {
-    if (slots[i] && slots[i]->empty()) {
-      slots[i] = name;
-      return i;
+  for (size_t i = kFirstFreeSlot; i <= CHAR_COLOR_MAX; ++i) {
+    if (slotSet_[i] && slotName_[i].empty()) {
+      slotName_[i] = name;
+      return static_cast<int>(i);
     }
   }
   return 0;
@@ -40,7 +41,10 @@ int Pro::checkCharAlready(const std::string& name) {
 
 void Pro::resetCharAlready() {
   ensureSlots();
-  for (int i = kFirstFreeSlot; i <= CHAR_COLOR_MAX; ++i) (*charNameOrders_)[i] = std::string();
+  for (size_t i = kFirstFreeSlot; i <= CHAR_COLOR_MAX; ++i) {
+    slotName_[i].clear();
+    slotSet_[i] = true;
+  }
 }
 
 void Pro::playBGM(const std::string& id) {

@@ -56,6 +56,10 @@ class Pro {
   int dispCorrectionY_ = 0;
   std::string playedBGM_;
   int testMode_ = 1;
-  // Slots 1 to 6 ([0] unused); a slot without a value takes no name until a reset empties it.
-  std::optional<std::array<std::optional<std::string>, CHAR_COLOR_MAX + 1>> charNameOrders_;
+  // Speaker slots by number (0 unused): a slot holds a name once set; the free slots 3 and up exist
+  // only after the first reset. Plain arrays and flags rather than nested optionals, which GCC 12
+  // miscompiles at -O3 (it reads a slot's flag before the slots are cleared).
+  bool slotsMade_ = false;
+  std::array<bool, CHAR_COLOR_MAX + 1> slotSet_{};
+  std::array<std::string, CHAR_COLOR_MAX + 1> slotName_{};
 };
