@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "save/SaveDataManager.h"
 #include "save/Tables.h"
 #include "save/TextManager.h"
+#include "support/temp_dir.h"
 
 namespace progress_test {
 
@@ -150,23 +150,6 @@ inline std::map<int, int> range(int from, int to, int state, std::map<int, int> 
   return into;
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "mirte-progress-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testsupport::TempDir;
 
 }  // namespace progress_test
