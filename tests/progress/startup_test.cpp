@@ -222,7 +222,7 @@ TEST(ProgressWithoutStages, StoredProgressIsNotOverwritten) {
     sdm.setStageSelectNo(2);
     sdm.playLoop();
     EXPECT_EQ(so.data["stageStats"], before);
-    EXPECT_FALSE(logs.lines().empty());
+    EXPECT_FALSE(logs.lines.empty());
   }
 }
 

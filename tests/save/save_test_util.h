@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
 #include "platform/db/sqlite.h"
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
 #include "save/SaveErrorPanel.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace savetest {
@@ -69,24 +69,7 @@ inline void setAge(const fs::path& p, std::chrono::seconds ago) {
   fs::last_write_time(p, fs::file_time_type::clock::now() - ago);
 }
 
-// Keeps log lines for the test to read instead of printing them.
-class LogCapture {
- public:
-  LogCapture() { rt::setLogSink(&LogCapture::sink, this); }
-  ~LogCapture() { rt::setLogSink(nullptr, nullptr); }
-  std::vector<std::string> lines;
-  bool contains(std::string_view s) const {
-    for (const auto& l : lines) {
-      if (l.find(s) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  static void sink(std::string_view line, void* user) {
-    static_cast<LogCapture*>(user)->lines.emplace_back(line);
-  }
-};
+using testsupport::LogCapture;
 
 // A storage folder and an install folder, and stores opened on them as the game opens its store
 // at each start.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "platform/core/log.h"
 #include "platform/sound/sound_data.h"
+#include "support/log_capture.h"
 
 namespace soundtest {
 
@@ -38,21 +38,6 @@ inline std::shared_ptr<const rt::SoundData> ofMs(double ms) {
   return constant(static_cast<size_t>(rt::SoundData::msToFrames(ms)));
 }
 
-// Collects log lines while alive.
-class LogCapture {
- public:
-  LogCapture() { rt::setLogSink(&LogCapture::sink, this); }
-  ~LogCapture() { rt::setLogSink(nullptr, nullptr); }
-  std::vector<std::string> lines;
-  bool contains(const std::string& part) const {
-    for (const auto& l : lines) if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  static void sink(std::string_view line, void* user) {
-    static_cast<LogCapture*>(user)->lines.emplace_back(line);
-  }
-};
+using testsupport::LogCapture;
 
 }  // namespace soundtest

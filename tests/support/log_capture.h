@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-// Collects rt log lines while it lives (one at a time), then restores stderr.
+// Collects rt log lines while it lives (one at a time) and keeps them out of the test output; then
+// lines go to stderr again.
 class LogCapture {
  public:
   LogCapture() { rt::setLogSink(&LogCapture::sink, this); }
@@ -16,19 +17,23 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  const std::vector<std::string>& lines() const { return lines_; }
+  // Every line, one a line.
   std::string all() const {
     std::string s;
-    for (const auto& l : lines_) s += l + "\n";
+    for (const auto& l : lines) s += l + "\n";
     return s;
   }
-  bool contains(std::string_view text) const { return all().find(text) != std::string::npos; }
+  // Some line holds `part`.
+  bool contains(std::string_view part) const {
+    for (const auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<std::string> lines;
 
  private:
-  static void sink(std::string_view line, void* user) {
-    static_cast<LogCapture*>(user)->lines_.emplace_back(line);
-  }
-  std::vector<std::string> lines_;
+  static void sink(std::string_view line, void* user) { static_cast<LogCapture*>(user)->lines.emplace_back(line); }
 };
 
 }  // namespace testsupport

@@ -8,26 +8,14 @@
 #include <vector>
 
 #include "platform/app/runtime.h"
-#include "platform/core/log.h"
 #include "platform/display/sprite.h"
 #include "platform/library/library.h"
+#include "support/log_capture.h"
 
 namespace testing_support {
 
 // Captures log lines for the scope (and keeps them out of the test output).
-class CapturedLog {
- public:
-  CapturedLog() {
-    rt::setLogSink([](std::string_view l, void* self) { static_cast<CapturedLog*>(self)->lines.emplace_back(l); }, this);
-  }
-  ~CapturedLog() { rt::setLogSink(nullptr, nullptr); }
-  bool contains(std::string_view part) const {
-    for (auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-};
+using CapturedLog = testsupport::LogCapture;
 
 // A headless runtime on the virtual clock at 24 fps, with an empty library (or the given asset folder).
 class RuntimeTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace tables_test {
@@ -23,26 +23,6 @@ inline std::string readFile(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    rt::setLogSink([](std::string_view line, void* user) {
-      static_cast<LogCapture*>(user)->lines.emplace_back(line);
-    }, this);
-  }
-  ~LogCapture() { rt::setLogSink(nullptr, nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  bool contains(std::string_view part) const {
-    for (const auto& l : lines) {
-      if (l.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  std::vector<std::string> lines;
-};
+using testsupport::LogCapture;
 
 }  // namespace tables_test
