@@ -2,7 +2,6 @@
 #include <httplib.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include "platform/text/text_field.h"
 #include "save/DataIkouPop.h"
 #include "save/SaveTransfer.h"
+#include "support/gate.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
 #include "transfer/transfer_support.h"
@@ -29,31 +29,7 @@ using transfertest::Device;
 using transfertest::FormPeer;
 using transfertest::readTable;
 
-// Holds a peer's handler until opened. Declare it before the peer and its Opener after the peer,
-// so that a held handler is let go before the peer stops.
-class Gate {
- public:
-  struct Opener {
-    Gate& gate;
-    ~Opener() { gate.open(); }
-  };
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
+using testsupport::Gate;
 
 // The dialog on a root display, with the click registry, the stand-in server and two devices.
 class DataIkouPopTest : public testing_support::RuntimeTest {

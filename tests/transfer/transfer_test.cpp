@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <condition_variable>
 #include <functional>
 #include <list>
 #include <span>
@@ -13,6 +12,7 @@
 #include "platform/net/form.h"
 #include "platform/sys/base64.h"
 #include "save/SaveTransfer.h"
+#include "support/gate.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
 #include "transfer/transfer_support.h"
@@ -24,31 +24,7 @@ using transfertest::FormPeer;
 using transfertest::readTable;
 namespace fs = std::filesystem;
 
-// Holds a peer's handler until opened (a server that never answers in time). Declare it before
-// the peer and an Opener after it, so that the handler is let go before the peer stops.
-class Gate {
- public:
-  struct Opener {
-    Gate& gate;
-    ~Opener() { gate.open(); }
-  };
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      open_ = true;
-    }
-    cv_.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool open_ = false;
-};
+using testsupport::Gate;
 
 class SaveTransferTest : public testing_support::RuntimeTest {
  protected:
