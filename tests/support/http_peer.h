@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -72,6 +73,22 @@ class HttpPeer {
     server_->Post(pattern, recording(std::move(handler)));
     return *this;
   }
+  // A POST handler given the body as read by the peer itself: the library's own form parser
+  // refuses bodies of some sizes. Recorded with the body; params hold the query fields only.
+  using BodyHandler = std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
+  HttpPeer& postBody(const std::string& pattern, BodyHandler handler) {
+    server_->Post(pattern, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                                                 const httplib::ContentReader& reader) {
+      std::string body;
+      reader([&](const char* data, size_t n) {
+        body.append(data, n);
+        return true;
+      });
+      record(req, body);
+      handler(req, body, res);
+    });
+    return *this;
+  }
 
   // Binds and serves on a thread of its own; connections made right after queue in the backlog.
   // Each connection carries one request, so stop() never waits for an idle keep-alive connection.
@@ -106,13 +123,13 @@ class HttpPeer {
  protected:
   httplib::Server::Handler recording(httplib::Server::Handler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(
-            RecordedRequest{req.method, req.path, req.body, req.get_header_value("Content-Type"), req.params});
-      }
+      record(req, req.body);
       handler(req, res);
     };
+  }
+  void record(const httplib::Request& req, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(RecordedRequest{req.method, req.path, body, req.get_header_value("Content-Type"), req.params});
   }
 
   HttpPeer(std::unique_ptr<httplib::Server> server, std::string scheme = "http")

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 #include <map>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
 #include "save/SaveErrorPanel.h"
+#include "support/http_peer.h"
 #include "support/temp_dir.h"
 
 namespace transfertest {
@@ -52,8 +50,8 @@ class Device {
 };
 
 // A loopback peer for form POSTs of any size (it reads the body itself: the library's own form
-// parser refuses bodies of a save's size). Requests are recorded with their form fields.
-class FormPeer {
+// parser refuses bodies of a save's size). Requests are read back with their form fields.
+class FormPeer : public testsupport::HttpPeer {
  public:
   using Form = std::map<std::string, std::string>;
   using Handler = std::function<void(const Form&, httplib::Response&)>;
@@ -62,54 +60,24 @@ class FormPeer {
     Form fields;
   };
 
-  ~FormPeer() { stop(); }
-
   FormPeer& post(const std::string& path, Handler handler) {
-    server_.Post(path, [this, path, handler](const httplib::Request&, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
-      std::string body;
-      reader([&](const char* data, size_t n) {
-        body.append(data, n);
-        return true;
-      });
-      Form form;
-      if (auto pairs = rt::parseForm(body)) form.insert(pairs->begin(), pairs->end());
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back({path, form});
-      }
-      handler(form, res);
-    });
+    postBody(path, [handler = std::move(handler)](const httplib::Request&, const std::string& body,
+                                                   httplib::Response& res) { handler(formOf(body), res); });
     return *this;
   }
-  void start() {
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] {
-      server_.listen_after_bind();
-      returned_ = true;
-    });
-  }
-  void stop() {
-    if (!thread_.joinable()) return;
-    while (!server_.is_running() && !returned_) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string url() const { return HttpPeer::url("/"); }
   std::vector<Request> requests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
+    std::vector<Request> out;
+    for (const auto& r : HttpPeer::requests()) out.push_back({r.path, formOf(r.body)});
+    return out;
   }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> returned_{false};
-  mutable std::mutex mutex_;
-  std::vector<Request> requests_;
+  static Form formOf(const std::string& body) {
+    Form form;
+    if (auto pairs = rt::parseForm(body)) form.insert(pairs->begin(), pairs->end());
+    return form;
+  }
 };
 
 // The save table as it is in the file, read on a connection of the test's own.
