@@ -32,22 +32,16 @@ using transfertest::readTable;
 using testsupport::Gate;
 
 // The dialog on a root display, with the click registry, the stand-in server and two devices.
-class DataIkouPopTest : public testing_support::RuntimeTest {
+class DataIkouPopTest : public transfertest::TwoDevicesTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    TwoDevicesTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/save_ui.json"));
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);
     clicks = std::make_unique<MyClickManager>(0);
-
-    standin::ServerOptions o;
-    o.dataDir = serverDir.path();
-    o.log = [](std::string_view) {};
-    server = std::make_unique<standin::StandinServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
     sender.start();
     receiver.start();
   }
@@ -56,15 +50,13 @@ class DataIkouPopTest : public testing_support::RuntimeTest {
     DataIkouPop::setLinks({});
     transfer.reset();
     clicks.reset();
-    RuntimeTest::TearDown();
-    server->stop();
+    TwoDevicesTest::TearDown();
   }
 
   // The dialog of a device's run, its transfer talking to `base` (the stand-in when empty).
   void useDevice(Device& device, const std::string& base = "", DataIkouPop::ContactFunc contact = {}) {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    transfer = std::make_unique<SaveTransfer>(device.store(),
-                                              SaveTransfer::Settings{"mirte-test", base.empty() ? server->baseUrl() : base});
+    transfer = std::make_unique<SaveTransfer>(device.store(), settings(base));
     DataIkouPop::Links links;
     links.root = root;
     links.so = &device.store();
@@ -125,10 +117,6 @@ class DataIkouPopTest : public testing_support::RuntimeTest {
   }
   rt::Clipboard& clipboard() { return *rt->services().clipboard; }
 
-  void turnUntil(const std::function<bool()>& done, int maxTurns = 600) {
-    for (int i = 0; i < maxTurns && !done(); ++i) rt->runTurn();
-    ASSERT_TRUE(done()) << "not within " << maxTurns << " turns";
-  }
   bool busy() { return shown("tushinchu"); }
 
   using IssuedCode = standin::IssuedCode;
@@ -147,25 +135,14 @@ class DataIkouPopTest : public testing_support::RuntimeTest {
     return code;
   }
 
-  // What the stand-in answers to a step, as a peer in front of it sees it.
-  std::string forward(const std::string& path, const FormPeer::Form& form) {
-    httplib::Client client("127.0.0.1", server->port());
-    auto res = client.Post(path.c_str(), rt::buildQuery({form.begin(), form.end()}),
-                           "application/x-www-form-urlencoded");
-    return res ? res->body : std::string();
-  }
   static int count(const FormPeer& peer, const std::string& path) {
     int n = 0;
     for (const auto& r : peer.requests()) n += r.path == path;
     return n;
   }
 
-  testing_support::CapturedLog log;
   std::shared_ptr<rt::Sprite> root;
   std::unique_ptr<MyClickManager> clicks;
-  transfertest::TempDir serverDir;
-  std::unique_ptr<standin::StandinServer> server;
-  Device sender, receiver;
   std::unique_ptr<SaveTransfer> transfer;
 };
 

@@ -10,13 +10,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "StandinServer.h"
 #include "platform/db/sqlite.h"
 #include "platform/net/form.h"
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
 #include "save/SaveErrorPanel.h"
+#include "save/SaveTransfer.h"
 #include "support/http_peer.h"
+#include "support/runtime_fixture.h"
 #include "support/temp_dir.h"
 
 namespace transfertest {
@@ -78,6 +82,46 @@ class FormPeer : public testsupport::HttpPeer {
     if (auto pairs = rt::parseForm(body)) form.insert(pairs->begin(), pairs->end());
     return form;
   }
+};
+
+// A headless runtime with the stand-in server on loopback (in a folder of its own, quiet) and two
+// devices' storage. Subclasses start the devices' stores.
+class TwoDevicesTest : public testing_support::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    standin::ServerOptions o;
+    o.dataDir = serverDir.path();
+    o.log = [](std::string_view) {};
+    server = std::make_unique<standin::StandinServer>(o);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+  }
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    server->stop();
+  }
+
+  // A transfer client's settings, talking to `base` (the stand-in when empty).
+  SaveTransfer::Settings settings(const std::string& base = "") const {
+    return {"mirte-test", base.empty() ? server->baseUrl() : base};
+  }
+  void turnUntil(const std::function<bool()>& done, int maxTurns = 600) {
+    for (int i = 0; i < maxTurns && !done(); ++i) rt->runTurn();
+    ASSERT_TRUE(done()) << "not within " << maxTurns << " turns";
+  }
+  // The stand-in's reply body to a step, as a peer in front of it sees it.
+  std::string forward(const std::string& path, const FormPeer::Form& form) {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post(path.c_str(), rt::buildQuery({form.begin(), form.end()}),
+                           "application/x-www-form-urlencoded");
+    return res ? res->body : std::string();
+  }
+
+  testing_support::CapturedLog log;
+  TempDir serverDir;
+  std::unique_ptr<standin::StandinServer> server;
+  Device sender, receiver;
 };
 
 // The save table as it is in the file, read on a connection of the test's own.

@@ -26,24 +26,18 @@ namespace fs = std::filesystem;
 
 using testsupport::Gate;
 
-class SaveTransferTest : public testing_support::RuntimeTest {
+class SaveTransferTest : public transfertest::TwoDevicesTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    standin::ServerOptions o;
-    o.dataDir = serverDir.path();
-    o.log = [](std::string_view) {};
-    server = std::make_unique<standin::StandinServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
+    TwoDevicesTest::SetUp();
+    if (HasFatalFailure()) return;
     startSender();
     startReceiver();
   }
   void TearDown() override {
     senderTransfer.reset();
     receiverTransfer.reset();
-    RuntimeTest::TearDown();
-    server->stop();
+    TwoDevicesTest::TearDown();
   }
 
   // Starts (or starts again) a device's store and its transfer client, talking to `base`.
@@ -56,14 +50,6 @@ class SaveTransferTest : public testing_support::RuntimeTest {
     receiverTransfer.reset();
     receiver.start();
     receiverTransfer = std::make_unique<SaveTransfer>(receiver.store(), settings(base));
-  }
-  SaveTransfer::Settings settings(const std::string& base) const {
-    return {"mirte-test", base.empty() ? server->baseUrl() : base};
-  }
-
-  void turnUntil(const std::function<bool()>& done, int maxTurns = 600) {
-    for (int i = 0; i < maxTurns && !done(); ++i) rt->runTurn();
-    ASSERT_TRUE(done()) << "no result within " << maxTurns << " turns";
   }
 
   struct Sent {
@@ -95,22 +81,14 @@ class SaveTransferTest : public testing_support::RuntimeTest {
     EXPECT_TRUE(receiver.store().flush());
     return s;
   }
-  // What the server answers to a step, as a peer in front of it sees it.
-  std::map<std::string, std::string> forward(const std::string& path, const FormPeer::Form& form) {
-    httplib::Client client("127.0.0.1", server->port());
-    auto res = client.Post(path.c_str(), rt::buildQuery(asFields(form)), "application/x-www-form-urlencoded");
+  // What the server answers to a step, as a peer in front of it sees it, as pairs.
+  std::map<std::string, std::string> forwardPairs(const std::string& path, const FormPeer::Form& form) {
     std::map<std::string, std::string> out;
-    if (res) {
-      if (auto pairs = rt::parseForm(res->body)) out.insert(pairs->begin(), pairs->end());
-    }
+    if (auto pairs = rt::parseForm(forward(path, form))) out.insert(pairs->begin(), pairs->end());
     return out;
   }
   static rt::FormFields asFields(const std::map<std::string, std::string>& m) { return {m.begin(), m.end()}; }
 
-  testing_support::CapturedLog log;
-  transfertest::TempDir serverDir;
-  std::unique_ptr<standin::StandinServer> server;
-  Device sender, receiver;
   std::unique_ptr<SaveTransfer> senderTransfer, receiverTransfer;
 };
 
@@ -163,7 +141,7 @@ TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
       res.status = 500;
       return;
     }
-    auto reply = forward("/ikou_ver2/save_get.php", form);
+    auto reply = forwardPairs("/ikou_ver2/save_get.php", form);
     if (mode() == "tampered") {
       auto bytes = rt::base64Decode(reply["jsonStr"]);
       (*bytes)[bytes->size() / 2] ^= 0xff;
@@ -179,7 +157,7 @@ TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
     } else if (mode() == "time-out on check") {
       gate.wait();
     } else {
-      res.set_content(rt::buildQuery(asFields(forward("/ikou_ver2/save_check.php", form))), "text/plain");
+      res.set_content(rt::buildQuery(asFields(forwardPairs("/ikou_ver2/save_check.php", form))), "text/plain");
     }
   });
   peer.start();
