@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/main_link.h"
-#include "platform/app/runtime.h"
 #include "platform/core/timer.h"
-#include "platform/display/stage.h"
 
 double touchStageY(const rt::Event* e) { return e ? e->stageY : 0; }
 
+using drag_scroll::abs2pt;
+using drag_scroll::holdBetween;
+
 namespace {
-double abs2pt(double a, double b) { return std::abs(a - b); }
-double holdBetween(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 bool unsetOrZero(double v) { return std::isnan(v) || v == 0; }
 }  // namespace
 
@@ -43,32 +41,18 @@ void DummySprite::_remove() {
 
 DepthManager::DepthManager(MyScroll& scroller, MyClickManager& clicks, const rt::DisplayObjectPtr& knob,
                            const rt::DisplayObjectPtr& track)
-    : myMonitor_(scroller), clicks_(clicks), myBar_(knob), depthEventArea_(track) {
+    : ScrollBar(clicks, knob, track), myMonitor_(scroller) {
   if (!knob || !track) return;
   const rt::Rect b = track->getBounds(track->parent());
   bar_pos_hosei = knob->height() / 2;
   MIN_Y = b.top() + knob->height() / 2;
   MAX_Y = b.bottom() - knob->height() / 2;
   DISTANCE = MAX_Y - MIN_Y;
-  knob->mouseEnabled = false;
-  if (auto c = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(knob)) c->mouseChildren = false;
-  clicks_.addEventListenerMove(track, [this](rt::Event& e) { _barMove(e); });
+  listenTrack([this](rt::Event& e) { _barMove(e); });
 }
 
-DepthManager::~DepthManager() { _remove(); }
-
 void DepthManager::addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down) {
-  myUEbtn_ = up;
-  mySHITAbtn_ = down;
-  std::weak_ptr<int> life = life_;
-  clicks_.addEventListener(up, [this, life](rt::Event& e) {
-    if (life.lock()) _scrollUp(e);
-  });
-  clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [this, life](rt::Event& e) {
-    if (life.lock()) _scrollDown(e);
-  });
-  clicks_.setDownMeido(down, 0);
+  listenSteps(up, down, [this](rt::Event& e) { _scrollUp(e); }, [this](rt::Event& e) { _scrollDown(e); });
 }
 
 void DepthManager::_scrollUp(rt::Event&) { myMonitor_.OrderDepth(holdBetween(myMonitor_.getNowPercent() + 0.05, 0, 1)); }
@@ -102,44 +86,23 @@ void DepthManager::synchroDepth(double fraction) {
   }
 }
 
-void DepthManager::_remove() {
-  if (auto t = depthEventArea_.lock()) clicks_.removeEventListener(t);
-  if (auto u = myUEbtn_.lock()) clicks_.removeEventListener(u);
-  if (auto d = mySHITAbtn_.lock()) clicks_.removeEventListener(d);
-  myBar_.reset();
-  depthEventArea_.reset();
-  myUEbtn_.reset();
-  mySHITAbtn_.reset();
-}
-
 // ---- MyScroll -----------------------------------------------------------------------------------
 
 MyScroll::MyScroll(const std::shared_ptr<rt::Sprite>& container, MyClickManager& clicks)
     : container_(container), clicks_(clicks), tgHitArea_(std::make_shared<DummySprite>()) {
   if (!container) return;
-  for (rt::DisplayObject* p = container->parent(); p; p = p->parent()) {
-    if (MainLink::sceneObject(*p)) {
-      scene_ = p->weak_from_this();
-      break;
-    }
-  }
-  if (auto sc = scene_.lock()) {
-    connections_.emplace_back(sc->addEventListener(rt::EventType::MOUSE_UP, [this](rt::Event& e) { _noTouch(&e); }));
-    connections_.emplace_back(sc->addEventListener(rt::EventType::ROLL_OUT, [this](rt::Event& e) { _noTouch(&e); }));
-  }
+  scene_ = drag_scroll::listenScene(*container, connections_, [this](rt::Event& e) { _noTouch(&e); });
   listenOn(container);
-  if (auto* r = rt::Runtime::current())
-    connections_.emplace_back(r->stage().addEventListener("mouseLeave", [this](rt::Event& e) { _mouseLeave(&e); }));
+  drag_scroll::listenWindowLeave(connections_, [this](rt::Event& e) { _mouseLeave(&e); });
   checkMySize();
 }
 
 MyScroll::~MyScroll() { _remove(); }
 
 void MyScroll::listenOn(const rt::DisplayObjectPtr& obj) {
-  clicks_.addEventListenerMove(obj, [this](rt::Event& e) { _move(e); });
-  connections_.emplace_back(obj->addEventListener(rt::EventType::MOUSE_DOWN, [this](rt::Event& e) { _tapDown(&e); }));
-  connections_.emplace_back(obj->addEventListener(rt::EventType::MOUSE_UP, [this](rt::Event& e) { _noTouch(&e); }));
-  connections_.emplace_back(obj->addEventListener(rt::EventType::ROLL_OUT, [this](rt::Event& e) { _noTouch(&e); }));
+  drag_scroll::listenTouches(
+      obj, clicks_, connections_, [this](rt::Event& e) { _tapDown(&e); }, [this](rt::Event& e) { _move(e); },
+      [this](rt::Event& e) { _noTouch(&e); });
 }
 
 void MyScroll::addRegistHandler(const rt::DisplayObjectPtr& obj) {
@@ -174,28 +137,12 @@ void MyScroll::_tapDown(rt::Event* e) {
     mX = e->stageX;
     mY = e->stageY;
   }
-  zeroFlg = 0;
-  movementY = 0;
-  loopMovementY = 0;
-  click_Y = def_click_Y = touchStageY(e);
-  mouseDownFlg = 1;
+  drag_scroll::press(axis(), touchStageY(e));
 }
 
 void MyScroll::_move(rt::Event& e) {
-  const double py = e.stageY;
-  if (mouseDownFlg == 1) {
-    const double d = std::trunc(def_click_Y - py);
-    if (std::abs(d) <= DRAG_THRESHOLD) return;
-    mouseDownFlg = 3;
-  }
-  if (mouseDownFlg != 3) return;
   auto c = container_.lock();
-  if (!c) return;
-  const double step = click_Y - py;
-  c->y -= step;
-  click_Y = def_click_Y = py;
-  movementY = step;
-  if (zeroFlg == 0) loopMovementY = -step;
+  drag_scroll::drag(axis(), e.stageY, c ? &c->y : nullptr);
 }
 
 void MyScroll::_mouseLeave(rt::Event*) { mouseDownFlg = 0; }
@@ -208,38 +155,7 @@ void MyScroll::play_loop() {
   if (!startFlg) return;
   auto c = container_.lock();
   if (!c) return;
-  if (mouseDownFlg == 0 && zeroFlg == 0) {
-    if (c->y < MIN_Y) {
-      loopMovementY = (MIN_Y - c->y) / PULL_BACK_DIVISOR;
-      zeroFlg = 1;
-    }
-    if (c->y > MAX_Y) {
-      loopMovementY = (MAX_Y - c->y) / PULL_BACK_DIVISOR;
-      zeroFlg = 2;
-    }
-  }
-  if (loopMovementY != 0 && mouseDownFlg == 0) {
-    const double m = std::trunc(std::abs(movementY));
-    loopMovementY *= GLIDE_FACTOR;
-    if (m == 0) {
-      movementY = 0;
-      zeroFlg = 0;
-    }
-    if (loopMovementY > -GLIDE_STOP && loopMovementY < GLIDE_STOP) {
-      loopMovementY = 0;
-      zeroFlg = 0;
-    }
-    c->y += loopMovementY;
-    if (zeroFlg == 2 && c->y <= MAX_Y) {
-      c->y = MAX_Y;
-      loopMovementY = 0;
-      zeroFlg = 0;
-    } else if (zeroFlg == 1 && c->y >= MIN_Y) {
-      c->y = MIN_Y;
-      loopMovementY = 0;
-      zeroFlg = 0;
-    }
-  }
+  drag_scroll::glide(axis(), c->y, MIN_Y, MAX_Y);
   _visibleCheck();
   if (depthManager_) depthManager_->synchroDepth(fractionOf(c->y));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/drag_scroll.h"
 #include "input/my_click_manager.h"
 #include "platform/display/movie_clip.h"
 #include "platform/display/sprite.h"
@@ -29,17 +30,15 @@ class DummySprite : public rt::Sprite {
 class MyScrollDummySprite : public DummySprite {};
 
 // The vertical scroll bar: a knob on a track that shows where the view stands and can be dragged.
-class DepthManager {
+class DepthManager : public drag_scroll::ScrollBar {
  public:
   DepthManager(MyScroll& scroller, MyClickManager& clicks, const rt::DisplayObjectPtr& knob,
                const rt::DisplayObjectPtr& track);
-  ~DepthManager();
 
   void addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down);
   void _scrollUp(rt::Event& e);
   void _scrollDown(rt::Event& e);
   void synchroDepth(double fraction);
-  void _remove();
 
   double MIN_Y = 0, MAX_Y = 0, DISTANCE = 0;
   double bar_pos_hosei = 0;
@@ -51,9 +50,6 @@ class DepthManager {
   void checkLimit();
 
   MyScroll& myMonitor_;
-  MyClickManager& clicks_;
-  std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // step-button clicks arrive 1 ms late
 };
 
 // Drags a content container up and down one to one with the finger; after the release it glides on,
@@ -62,10 +58,10 @@ class DepthManager {
 // owner calls every frame.
 class MyScroll {
  public:
-  static constexpr double DRAG_THRESHOLD = 10;
-  static constexpr double GLIDE_FACTOR = 0.92;
-  static constexpr double GLIDE_STOP = 0.2;
-  static constexpr double PULL_BACK_DIVISOR = 8;
+  static constexpr double DRAG_THRESHOLD = drag_scroll::DRAG_THRESHOLD;
+  static constexpr double GLIDE_FACTOR = drag_scroll::GLIDE_FACTOR;
+  static constexpr double GLIDE_STOP = drag_scroll::GLIDE_STOP;
+  static constexpr double PULL_BACK_DIVISOR = drag_scroll::PULL_BACK_DIVISOR;
 
   MyScroll(const std::shared_ptr<rt::Sprite>& container, MyClickManager& clicks);
   ~MyScroll();
@@ -115,6 +111,7 @@ class MyScroll {
 
  private:
   void listenOn(const rt::DisplayObjectPtr& obj);
+  drag_scroll::Axis axis() { return {mouseDownFlg, zeroFlg, click_Y, def_click_Y, movementY, loopMovementY}; }
   // The knob's fraction for the content's y; the top when there is no range.
   double fractionOf(double y) const { return DISTANCE != 0 ? (y - MIN_Y) / DISTANCE : 1; }
 

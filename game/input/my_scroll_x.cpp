@@ -3,46 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/main_link.h"
-#include "platform/app/runtime.h"
 #include "platform/core/timer.h"
-#include "platform/display/stage.h"
 
-namespace {
-double abs2pt(double a, double b) { return std::abs(a - b); }
-double holdBetween(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
-}  // namespace
+using drag_scroll::abs2pt;
+using drag_scroll::holdBetween;
 
 // ---- DepthManagerX ------------------------------------------------------------------------------
 
 DepthManagerX::DepthManagerX(MyScrollX& scroller, MyClickManager& clicks, const rt::DisplayObjectPtr& knob,
                              const rt::DisplayObjectPtr& track)
-    : myMonitor_(scroller), clicks_(clicks), myBar_(knob), depthEventArea_(track) {
+    : ScrollBar(clicks, knob, track), myMonitor_(scroller) {
   if (!knob || !track) return;
   const rt::Rect b = track->getBounds(track->parent());
   MIN_X = b.left() + knob->width() / 2;
   MAX_X = b.right() - knob->width() / 2;
   DISTANCE = MAX_X - MIN_X;
-  knob->mouseEnabled = false;
-  if (auto c = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(knob)) c->mouseChildren = false;
-  clicks_.addEventListenerMove(track, [this](rt::Event& e) { _barMove(e); });
+  listenTrack([this](rt::Event& e) { _barMove(e); });
 }
-
-DepthManagerX::~DepthManagerX() { _remove(); }
 
 void DepthManagerX::addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down) {
-  myUEbtn_ = up;
-  mySHITAbtn_ = down;
-  std::weak_ptr<int> life = life_;
-  clicks_.addEventListener(up, [this, life](rt::Event&) {
-    if (life.lock()) myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() + 0.05, 0, 1));
-  });
-  clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [this, life](rt::Event&) {
-    if (life.lock()) myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() - 0.05, 0, 1));
-  });
-  clicks_.setDownMeido(down, 0);
+  listenSteps(up, down, [this](rt::Event&) { step(0.05); }, [this](rt::Event&) { step(-0.05); });
 }
+
+void DepthManagerX::step(double by) { myMonitor_.orderDepth(holdBetween(myMonitor_.getNowPercent() + by, 0, 1)); }
 
 void DepthManagerX::_barMove(rt::Event& e) {
   if (!myMonitor_.getStartFlg()) return;
@@ -69,37 +52,16 @@ void DepthManagerX::synchroDepth(double fraction) {
   }
 }
 
-void DepthManagerX::_remove() {
-  if (auto t = depthEventArea_.lock()) clicks_.removeEventListener(t);
-  if (auto u = myUEbtn_.lock()) clicks_.removeEventListener(u);
-  if (auto d = mySHITAbtn_.lock()) clicks_.removeEventListener(d);
-  myBar_.reset();
-  depthEventArea_.reset();
-  myUEbtn_.reset();
-  mySHITAbtn_.reset();
-}
-
 // ---- MyScrollX ----------------------------------------------------------------------------------
 
 MyScrollX::MyScrollX(const std::shared_ptr<rt::Sprite>& container, MyClickManager& clicks)
     : containerMC_(container), clicks_(clicks), dummyHitAreaMC_(std::make_shared<MyScrollDummySprite>()) {
   if (!container) return;
-  for (rt::DisplayObject* p = container->parent(); p; p = p->parent()) {
-    if (MainLink::sceneObject(*p)) {
-      parentScene_ = p->weak_from_this();
-      break;
-    }
-  }
-  if (auto sc = parentScene_.lock()) {
-    connections_.emplace_back(sc->addEventListener(rt::EventType::MOUSE_UP, [this](rt::Event& e) { onNoTouch(&e); }));
-    connections_.emplace_back(sc->addEventListener(rt::EventType::ROLL_OUT, [this](rt::Event& e) { onNoTouch(&e); }));
-  }
-  clicks_.addEventListenerMove(container, [this](rt::Event& e) { onMove(e); });
-  connections_.emplace_back(container->addEventListener(rt::EventType::MOUSE_DOWN, [this](rt::Event& e) { onTapDown(&e); }));
-  connections_.emplace_back(container->addEventListener(rt::EventType::MOUSE_UP, [this](rt::Event& e) { onNoTouch(&e); }));
-  connections_.emplace_back(container->addEventListener(rt::EventType::ROLL_OUT, [this](rt::Event& e) { onNoTouch(&e); }));
-  if (auto* r = rt::Runtime::current())
-    connections_.emplace_back(r->stage().addEventListener("mouseLeave", [this](rt::Event& e) { onMouseLeave(&e); }));
+  parentScene_ = drag_scroll::listenScene(*container, connections_, [this](rt::Event& e) { onNoTouch(&e); });
+  drag_scroll::listenTouches(
+      container, clicks_, connections_, [this](rt::Event& e) { onTapDown(&e); }, [this](rt::Event& e) { onMove(e); },
+      [this](rt::Event& e) { onNoTouch(&e); });
+  drag_scroll::listenWindowLeave(connections_, [this](rt::Event& e) { onMouseLeave(&e); });
   checkMySize();
 }
 
@@ -125,29 +87,13 @@ void MyScrollX::onTapDown(rt::Event* e) {
     mX_ = e->stageX;
     mY_ = e->stageY;
   }
-  zeroFlg_ = 0;
-  movementAmount_ = 0;
-  loopMovementAmount_ = 0;
-  clickPos_ = defClickPos_ = e ? e->stageX : 0;
-  mouseDownFlg_ = 1;
+  drag_scroll::press(axis(), e ? e->stageX : 0);
 }
 
 void MyScrollX::onMove(rt::Event& e) {
   if (!startFlg_) return;
-  const double px = e.stageX;
-  if (mouseDownFlg_ == 1) {
-    const double d = std::trunc(defClickPos_ - px);
-    if (std::abs(d) <= MyScroll::DRAG_THRESHOLD) return;
-    mouseDownFlg_ = 3;
-  }
-  if (mouseDownFlg_ != 3) return;
   auto c = containerMC_.lock();
-  if (!c) return;
-  const double step = clickPos_ - px;
-  c->x -= step;
-  clickPos_ = defClickPos_ = px;
-  movementAmount_ = step;
-  if (zeroFlg_ == 0) loopMovementAmount_ = -step;
+  drag_scroll::drag(axis(), e.stageX, c ? &c->x : nullptr);
 }
 
 void MyScrollX::onMouseLeave(rt::Event*) { mouseDownFlg_ = 0; }
@@ -158,38 +104,7 @@ void MyScrollX::play_loop() {
   if (!startFlg_) return;
   auto c = containerMC_.lock();
   if (!c) return;
-  if (mouseDownFlg_ == 0 && zeroFlg_ == 0) {
-    if (c->x < MIN_POS_) {
-      loopMovementAmount_ = (MIN_POS_ - c->x) / MyScroll::PULL_BACK_DIVISOR;
-      zeroFlg_ = 1;
-    }
-    if (c->x > MAX_POS_) {
-      loopMovementAmount_ = (MAX_POS_ - c->x) / MyScroll::PULL_BACK_DIVISOR;
-      zeroFlg_ = 2;
-    }
-  }
-  if (loopMovementAmount_ != 0 && mouseDownFlg_ == 0) {
-    const double m = std::trunc(std::abs(movementAmount_));
-    loopMovementAmount_ *= MyScroll::GLIDE_FACTOR;
-    if (m == 0) {
-      movementAmount_ = 0;
-      zeroFlg_ = 0;
-    }
-    if (loopMovementAmount_ > -MyScroll::GLIDE_STOP && loopMovementAmount_ < MyScroll::GLIDE_STOP) {
-      loopMovementAmount_ = 0;
-      zeroFlg_ = 0;
-    }
-    c->x += loopMovementAmount_;
-    if (zeroFlg_ == 2 && c->x <= MAX_POS_) {
-      c->x = MAX_POS_;
-      loopMovementAmount_ = 0;
-      zeroFlg_ = 0;
-    } else if (zeroFlg_ == 1 && c->x >= MIN_POS_) {
-      c->x = MIN_POS_;
-      loopMovementAmount_ = 0;
-      zeroFlg_ = 0;
-    }
-  }
+  drag_scroll::glide(axis(), c->x, MIN_POS_, MAX_POS_);
   if (depthManager_) depthManager_->synchroDepth(fractionOf(c->x));
 }
 

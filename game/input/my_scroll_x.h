@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "input/drag_scroll.h"
 #include "input/my_click_manager.h"
 #include "input/my_scroll.h"
 #include "platform/display/bitmap.h"
@@ -11,15 +12,13 @@
 class MyScrollX;
 
 // The horizontal scroll bar: a knob along a track; it does nothing while its scroller is stopped.
-class DepthManagerX {
+class DepthManagerX : public drag_scroll::ScrollBar {
  public:
   DepthManagerX(MyScrollX& scroller, MyClickManager& clicks, const rt::DisplayObjectPtr& knob,
                 const rt::DisplayObjectPtr& track);
-  ~DepthManagerX();
 
   void addUpDownBtn(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down);
   void synchroDepth(double fraction);
-  void _remove();
 
   double MIN_X = 0, MAX_X = 0, DISTANCE = 0;
   double memento = 0;
@@ -27,11 +26,9 @@ class DepthManagerX {
  private:
   void _barMove(rt::Event& e);
   void checkLimit();
+  void step(double by);
 
   MyScrollX& myMonitor_;
-  MyClickManager& clicks_;
-  std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);  // step-button clicks arrive 1 ms late
 };
 
 // Drags a strip left and right: the vertical scroller's touch states, threshold, glide and pull-back
@@ -75,6 +72,9 @@ class MyScrollX {
   void onTapDown(rt::Event* e);
   void onMove(rt::Event& e);
   double fractionOf(double x) const { return DISTANCE_ != 0 ? (x - MIN_POS_) / DISTANCE_ : 1; }
+  drag_scroll::Axis axis() {
+    return {mouseDownFlg_, zeroFlg_, clickPos_, defClickPos_, movementAmount_, loopMovementAmount_};
+  }
 
   std::weak_ptr<rt::Sprite> containerMC_;
   MyClickManager& clicks_;
