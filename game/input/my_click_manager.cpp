@@ -70,33 +70,27 @@ std::vector<std::shared_ptr<MyClick>> MyClickManager::records() {
 
 std::shared_ptr<MyClick> MyClickManager::recordOf(const rt::DisplayObject* obj) { return find(obj); }
 
-void MyClickManager::subscribeDownUpOut(MyClick& r, const rt::DisplayObjectPtr& obj) {
+void MyClickManager::subscribe(rt::ScopedConnection& slot, MyClick& r, const rt::DisplayObjectPtr& obj,
+                               std::string_view type, void (MyClickManager::*handler)(MyClick&, rt::Event&)) {
+  if (slot) return;
   std::weak_ptr<MyClick> w = r.self;
-  if (!r.onDown)
-    r.onDown = obj->addEventListener(rt::EventType::MOUSE_DOWN, [this, w](rt::Event& e) {
-      if (auto rec = w.lock()) onPress(*rec, e);
-    });
-  if (!r.onUp)
-    r.onUp = obj->addEventListener(rt::EventType::MOUSE_UP, [this, w](rt::Event& e) {
-      if (auto rec = w.lock()) onRelease(*rec, e);
-    });
+  slot = obj->addEventListener(type, [this, w, handler](rt::Event& e) {
+    if (auto rec = w.lock()) (this->*handler)(*rec, e);
+  });
+}
+
+void MyClickManager::subscribeDownUpOut(MyClick& r, const rt::DisplayObjectPtr& obj) {
+  subscribe(r.onDown, r, obj, rt::EventType::MOUSE_DOWN, &MyClickManager::onPress);
+  subscribe(r.onUp, r, obj, rt::EventType::MOUSE_UP, &MyClickManager::onRelease);
   subscribeOut(r, obj);
 }
 
 void MyClickManager::subscribeOut(MyClick& r, const rt::DisplayObjectPtr& obj) {
-  std::weak_ptr<MyClick> w = r.self;
-  if (!r.onOut)
-    r.onOut = obj->addEventListener(rt::EventType::ROLL_OUT, [this, w](rt::Event& e) {
-      if (auto rec = w.lock()) onLeave(*rec, e);
-    });
+  subscribe(r.onOut, r, obj, rt::EventType::ROLL_OUT, &MyClickManager::onLeave);
 }
 
 void MyClickManager::subscribeOver(MyClick& r, const rt::DisplayObjectPtr& obj) {
-  std::weak_ptr<MyClick> w = r.self;
-  if (!r.onOver)
-    r.onOver = obj->addEventListener(rt::EventType::ROLL_OVER, [this, w](rt::Event& e) {
-      if (auto rec = w.lock()) onEnter(*rec, e);
-    });
+  subscribe(r.onOver, r, obj, rt::EventType::ROLL_OVER, &MyClickManager::onEnter);
 }
 
 void MyClickManager::detach(MyClick& r) {
@@ -115,11 +109,17 @@ void MyClickManager::detach(MyClick& r) {
 
 // ---- registrations ------------------------------------------------------------------------------
 
-void MyClickManager::addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
+std::shared_ptr<MyClick> MyClickManager::clickRecord(const rt::DisplayObjectPtr& obj) {
+  if (!obj) return nullptr;
   auto r = findOrAdd(obj);
   r->meido = commonDownMeido_;
-  if (r->func1Flg || r->func2Flg) return;
+  if (r->func1Flg || r->func2Flg) return nullptr;
+  return r;
+}
+
+void MyClickManager::addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  auto r = clickRecord(obj);
+  if (!r) return;
   r->setFunc2 = std::move(func1);
   r->func2Flg = true;
   r->downEventFlg = 0;
@@ -127,10 +127,8 @@ void MyClickManager::addEventListener(const rt::DisplayObjectPtr& obj, TouchCall
 }
 
 void MyClickManager::addEventListener2(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  r->meido = commonDownMeido_;
-  if (r->func1Flg || r->func2Flg) return;
+  auto r = clickRecord(obj);
+  if (!r) return;
   r->setFunc2 = std::move(func1);
   r->func2Flg = true;
   r->downEventFlg = 0;
@@ -140,10 +138,8 @@ void MyClickManager::addEventListener2(const rt::DisplayObjectPtr& obj, TouchCal
 }
 
 void MyClickManager::addEventListenerDown(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  r->meido = commonDownMeido_;
-  if (r->func1Flg || r->func2Flg) return;
+  auto r = clickRecord(obj);
+  if (!r) return;
   r->setFunc1 = std::move(func1);
   r->func1Flg = true;
   r->downEventFlg = 1;
@@ -152,10 +148,8 @@ void MyClickManager::addEventListenerDown(const rt::DisplayObjectPtr& obj, Touch
 
 void MyClickManager::addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1,
                                             TouchCallback func2) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  r->meido = commonDownMeido_;
-  if (r->func1Flg || r->func2Flg) return;
+  auto r = clickRecord(obj);
+  if (!r) return;
   r->setFunc1 = std::move(func1);
   r->setFunc2 = std::move(func2);
   r->func1Flg = r->func2Flg = true;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -92,7 +93,13 @@ class MyClickManager {
  private:
   std::shared_ptr<MyClick> find(const rt::DisplayObject* obj);
   std::shared_ptr<MyClick> findOrAdd(const rt::DisplayObjectPtr& obj);
+  // The record for a press or click registration, its press brightness set to the common one; null when
+  // the object already has a press or click callback.
+  std::shared_ptr<MyClick> clickRecord(const rt::DisplayObjectPtr& obj);
   void purge();
+  // Listens for `type` on the object into `slot` (once), handing the live record to `handler`.
+  void subscribe(rt::ScopedConnection& slot, MyClick& r, const rt::DisplayObjectPtr& obj, std::string_view type,
+                 void (MyClickManager::*handler)(MyClick&, rt::Event&));
   void subscribeDownUpOut(MyClick& r, const rt::DisplayObjectPtr& obj);
   void subscribeOut(MyClick& r, const rt::DisplayObjectPtr& obj);
   void subscribeOver(MyClick& r, const rt::DisplayObjectPtr& obj);
