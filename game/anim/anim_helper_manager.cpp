@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
+#include "frame/Log.h"
 #include "input/main_link.h"
-#include "platform/core/log.h"
 
 AnimHelperManager::AnimHelperManager() = default;
 
@@ -223,13 +222,7 @@ bool AnimHelperManager::runEndCallback() {
   auto fn = std::move(endFunction_);
   endFunction_ = nullptr;
   auto alive = alive_;
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    rt::logLine(std::string("[AnimHelperManager] <ERROR> endCallBack @ ") + e.what());
-  } catch (...) {
-    rt::logLine("[AnimHelperManager] <ERROR> endCallBack @ unknown exception");
-  }
+  Log::guarded("AnimHelperManager", "endCallBack", fn);
   if (!*alive) return false;  // destroyed inside its callback
   endFunction_ = nullptr;     // a callback set inside the callback goes with it
   return !removed_;

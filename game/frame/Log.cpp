@@ -1,5 +1,8 @@
 #include "frame/Log.h"
 
+#include <exception>
+#include <string>
+
 #include "platform/core/log.h"
 
 namespace {
@@ -18,3 +21,13 @@ void write(std::string_view name, std::string_view tag, std::string_view text) {
 void Log::logInfo(std::string_view name, std::string_view text) { write(name, "", text); }
 void Log::logWarning(std::string_view name, std::string_view text) { write(name, "<WARNING> ", text); }
 void Log::logError(std::string_view name, std::string_view text) { write(name, "<ERROR> ", text); }
+
+void Log::guarded(std::string_view name, std::string_view what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    logError(name, std::string(what) + " @ " + e.what());
+  } catch (...) {
+    logError(name, std::string(what) + " @ unknown exception");
+  }
+}

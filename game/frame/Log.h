@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class Log {
   static void logInfo(std::string_view name, std::string_view text);
   static void logWarning(std::string_view name, std::string_view text);
   static void logError(std::string_view name, std::string_view text);
+  // Runs fn; an exception it throws is swallowed and logged as "[name] <ERROR> what @ " and its
+  // message.
+  static void guarded(std::string_view name, std::string_view what, const std::function<void()>& fn);
 
  private:
   std::string level_, time_, message_, name_;

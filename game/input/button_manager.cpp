@@ -1,10 +1,8 @@
 #include "input/button_manager.h"
 
-#include <exception>
-
+#include "frame/Log.h"
 #include "input/main_link.h"
 #include "platform/app/runtime.h"
-#include "platform/core/log.h"
 #include "platform/core/timer.h"
 #include "platform/display/bitmap.h"
 #include "platform/library/library.h"
@@ -198,15 +196,7 @@ void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt
   restoreScale(*en);
   en->downTimeSa = static_cast<double>(rt::getTimer()) - en->downTime;
   auto fn = en->function;  // the callback may change the tables
-  if (fn) {
-    try {
-      fn(e);
-    } catch (const std::exception& ex) {
-      rt::logLine(std::string("[ButtonManager] <ERROR> callback @ ") + ex.what());
-    } catch (...) {
-      rt::logLine("[ButtonManager] <ERROR> callback @ unknown exception");
-    }
-  }
+  if (fn) Log::guarded("ButtonManager", "callback", [&] { fn(e); });
   // The sound is looked up after the callback has returned.
   if (Entry* after = find(b.get())) MainLink::playSound(after->sound);
 }
@@ -235,15 +225,7 @@ void ButtonManager::removeEventListenerAll() {
     if (auto b = en.button.lock()) buttons.push_back(b);
   entries_.clear();
   // Every button is forgotten, whatever happens to one of them.
-  for (auto& b : buttons) {
-    try {
-      forget(b);
-    } catch (const std::exception& ex) {
-      rt::logLine(std::string("[ButtonManager] <ERROR> removeEventListenerAll() @ ") + ex.what());
-    } catch (...) {
-      rt::logLine("[ButtonManager] <ERROR> removeEventListenerAll() @ unknown exception");
-    }
-  }
+  for (auto& b : buttons) Log::guarded("ButtonManager", "removeEventListenerAll()", [&] { forget(b); });
 }
 
 void ButtonManager::removeEventListenerSingle(const Target& targetMC) {

@@ -1,8 +1,6 @@
 #include "input/main_link.h"
 
-#include <exception>
-
-#include "platform/core/log.h"
+#include "frame/Log.h"
 
 MainLink& MainLink::get() {
   static MainLink link;
@@ -19,13 +17,7 @@ int MainLink::mainFps() {
 void MainLink::playSound(const std::string& name) {
   auto& l = get();
   if (!l.playSE) return;
-  try {
-    l.playSE(name);
-  } catch (const std::exception& e) {
-    rt::logLine(std::string("[MainLink] <ERROR> playSE() @ ") + e.what());
-  } catch (...) {
-    rt::logLine("[MainLink] <ERROR> playSE() @ unknown exception");
-  }
+  Log::guarded("MainLink", "playSE()", [&] { l.playSE(name); });
 }
 
 bool MainLink::rootObject(const rt::DisplayObject& obj) {

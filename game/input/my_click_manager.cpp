@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 
+#include "frame/Log.h"
 #include "input/main_link.h"
 #include "platform/app/runtime.h"
-#include "platform/core/log.h"
 #include "platform/core/timer.h"
 #include "platform/display/movie_clip.h"
 #include "platform/display/stage.h"
@@ -15,13 +14,7 @@
 namespace {
 
 void runCallback(const TouchCallback& fn, rt::Event& e) {
-  try {
-    fn(e);
-  } catch (const std::exception& ex) {
-    rt::logLine(std::string("[MyClickManager] <ERROR> callback @ ") + ex.what());
-  } catch (...) {
-    rt::logLine("[MyClickManager] <ERROR> callback @ unknown exception");
-  }
+  Log::guarded("MyClickManager", "callback", [&] { fn(e); });
 }
 
 bool isBelow(const rt::DisplayObject* obj, const rt::DisplayObject* ancestor) {
