@@ -185,15 +185,21 @@ void ButtonManager::onDown(const std::weak_ptr<rt::DisplayObjectContainer>& wb) 
   en->downTimeSa = 0;
 }
 
-void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt::Event& e) {
-  auto b = wb.lock();
+ButtonManager::Entry* ButtonManager::endPress(const Target& b) {
   Entry* en = b ? find(b.get()) : nullptr;
-  if (!en) return;
+  if (!en) return nullptr;
   if (en->oldTapChancelFlg) {
     en->oldTapChancelFlg = 0;
-    return;
+    return nullptr;
   }
   restoreScale(*en);
+  return en;
+}
+
+void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt::Event& e) {
+  auto b = wb.lock();
+  Entry* en = endPress(b);
+  if (!en) return;
   en->downTimeSa = static_cast<double>(rt::getTimer()) - en->downTime;
   auto fn = en->function;  // the callback may change the tables
   if (fn) Log::guarded("ButtonManager", "callback", [&] { fn(e); });
@@ -201,16 +207,7 @@ void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt
   if (Entry* after = find(b.get())) MainLink::playSound(after->sound);
 }
 
-void ButtonManager::onOut(const std::weak_ptr<rt::DisplayObjectContainer>& wb) {
-  auto b = wb.lock();
-  Entry* en = b ? find(b.get()) : nullptr;
-  if (!en) return;
-  if (en->oldTapChancelFlg) {
-    en->oldTapChancelFlg = 0;
-    return;
-  }
-  restoreScale(*en);
-}
+void ButtonManager::onOut(const std::weak_ptr<rt::DisplayObjectContainer>& wb) { endPress(wb.lock()); }
 
 // ---- forgetting ---------------------------------------------------------------------------------
 

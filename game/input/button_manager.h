@@ -79,6 +79,9 @@ class ButtonManager {
   void purge();
   void forget(const Target& button);
   void restoreScale(Entry& en);
+  // The press on the button ends: its scale comes back, unless the tap guard cancelled the press,
+  // which only clears the mark. Null when cancelled or when the button was forgotten.
+  Entry* endPress(const Target& b);
   void onDown(const std::weak_ptr<rt::DisplayObjectContainer>& b);
   void onUp(const std::weak_ptr<rt::DisplayObjectContainer>& b, rt::Event& e);
   void onOut(const std::weak_ptr<rt::DisplayObjectContainer>& b);
