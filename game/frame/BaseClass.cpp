@@ -2,6 +2,24 @@
 
 #include "frame/Log.h"
 
+namespace {
+
+// Each line goes to the console first, then to the outside logger when there is one.
+void info(const std::string& name, std::string_view text, IFLogger* logger) {
+  Log::logInfo(name, text);
+  if (logger) logger->info(text, name);
+}
+void warning(const std::string& name, std::string_view text, IFLogger* logger) {
+  Log::logWarning(name, text);
+  if (logger) logger->warning(text, name);
+}
+void error(const std::string& name, std::string_view text, IFLogger* logger) {
+  Log::logError(name, text);
+  if (logger) logger->error(text, name);
+}
+
+}  // namespace
+
 BaseClass::BaseClass(std::string name_, bool enableDebugLog, IFLogger* logger)
     : name(std::move(name_)), isEnabledDebugLog(enableDebugLog), logger_(logger) {}
 
@@ -18,25 +36,11 @@ void BaseClass::onDeactivate() {
 }
 
 void BaseClass::logDebug(std::string_view text) {
-  if (!isEnabledDebugLog) return;
-  Log::logInfo(name, text);
-  if (logger_) logger_->info(text, name);
+  if (isEnabledDebugLog) info(name, text, logger_);
 }
-
-void BaseClass::logInfo(std::string_view text) {
-  Log::logInfo(name, text);
-  if (logger_) logger_->info(text, name);
-}
-
-void BaseClass::logWarning(std::string_view text) {
-  Log::logWarning(name, text);
-  if (logger_) logger_->warning(text, name);
-}
-
-void BaseClass::logError(std::string_view text) {
-  Log::logError(name, text);
-  if (logger_) logger_->error(text, name);
-}
+void BaseClass::logInfo(std::string_view text) { info(name, text, logger_); }
+void BaseClass::logWarning(std::string_view text) { warning(name, text, logger_); }
+void BaseClass::logError(std::string_view text) { error(name, text, logger_); }
 
 BaseMovieClipClass::BaseMovieClipClass(std::string instanceName, bool enableDebugLog, IFLogger* logger)
     : isEnabledDebugLog(enableDebugLog), logger_(logger) {
@@ -62,22 +66,8 @@ void BaseMovieClipClass::onDeactivate() {
 }
 
 void BaseMovieClipClass::logDebug(std::string_view text) {
-  if (!isEnabledDebugLog) return;
-  Log::logInfo(name, text);
-  if (logger_) logger_->info(text, name);
+  if (isEnabledDebugLog) info(name, text, logger_);
 }
-
-void BaseMovieClipClass::logInfo(std::string_view text) {
-  Log::logInfo(name, text);
-  if (logger_) logger_->info(text, name);
-}
-
-void BaseMovieClipClass::logWarning(std::string_view text) {
-  Log::logWarning(name, text);
-  if (logger_) logger_->warning(text, name);
-}
-
-void BaseMovieClipClass::logError(std::string_view text) {
-  Log::logError(name, text);
-  if (logger_) logger_->error(text, name);
-}
+void BaseMovieClipClass::logInfo(std::string_view text) { info(name, text, logger_); }
+void BaseMovieClipClass::logWarning(std::string_view text) { warning(name, text, logger_); }
+void BaseMovieClipClass::logError(std::string_view text) { error(name, text, logger_); }
