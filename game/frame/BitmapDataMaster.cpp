@@ -70,7 +70,10 @@ rt::BitmapDataPtr BitmapDataMaster::resizeBitmap(const rt::BitmapDataPtr& source
   return out;
 }
 
-rt::BitmapDataPtr BitmapDataMaster::glayFilter(const rt::BitmapDataPtr& image) {
+namespace {
+// A copy of the image with every pixel that is not fully transparent mapped through fn.
+template <class Fn>
+rt::BitmapDataPtr mapOpaquePixels(const rt::BitmapDataPtr& image, Fn fn) {
   if (!image) return nullptr;
   auto out = image->clone();
   out->lock();
@@ -78,23 +81,20 @@ rt::BitmapDataPtr BitmapDataMaster::glayFilter(const rt::BitmapDataPtr& image) {
     for (int x = 0; x < out->width(); ++x) {
       const uint32_t p = out->getPixel32(x, y);
       if ((p >> 24) == 0) continue;
-      const uint32_t mean = (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3;
-      out->setPixel32(x, y, (p & 0xff000000u) | (mean << 16) | (mean << 8) | mean);
+      out->setPixel32(x, y, fn(p));
     }
   out->unlock();
   return out;
 }
+}  // namespace
+
+rt::BitmapDataPtr BitmapDataMaster::glayFilter(const rt::BitmapDataPtr& image) {
+  return mapOpaquePixels(image, [](uint32_t p) {
+    const uint32_t mean = (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3;
+    return (p & 0xff000000u) | (mean << 16) | (mean << 8) | mean;
+  });
+}
 
 rt::BitmapDataPtr BitmapDataMaster::silhouetteFilter(const rt::BitmapDataPtr& image, uint32_t colour) {
-  if (!image) return nullptr;
-  auto out = image->clone();
-  out->lock();
-  for (int y = 0; y < out->height(); ++y)
-    for (int x = 0; x < out->width(); ++x) {
-      const uint32_t p = out->getPixel32(x, y);
-      if ((p >> 24) == 0) continue;
-      out->setPixel32(x, y, (p & 0xff000000u) | (colour & 0xffffff));
-    }
-  out->unlock();
-  return out;
+  return mapOpaquePixels(image, [colour](uint32_t p) { return (p & 0xff000000u) | (colour & 0xffffff); });
 }
