@@ -4,10 +4,10 @@
 #include <exception>
 #include <optional>
 
+#include "frame/Log.h"
 #include "input/my_click_manager.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
-#include "platform/core/log.h"
 #include "platform/library/library.h"
 #include "platform/sys/clipboard.h"
 #include "platform/text/text_field.h"
@@ -507,14 +507,6 @@ int DataIkouPop::codeLength(std::string_view text) {
 
 // ---- log ----------------------------------------------------------------------------------------
 
-void DataIkouPop::logInfo(std::string_view text) const {
-  std::string line = std::string("[") + kLogName + "] ";
-  line += text;
-  rt::logLine(line);
-}
+void DataIkouPop::logInfo(std::string_view text) const { Log::logInfo(kLogName, text); }
 
-void DataIkouPop::logError(std::string_view text) const {
-  std::string line = std::string("[") + kLogName + "] <ERROR> ";
-  line += text;
-  rt::logLine(line);
-}
+void DataIkouPop::logError(std::string_view text) const { Log::logError(kLogName, text); }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/log.h"
+#include "frame/Log.h"
 #include "save/SaveCodec.h"
 
 namespace {
@@ -20,9 +20,10 @@ Registry& registry() {
 }
 
 void logLine(bool error, std::string_view text) {
-  std::string line = std::string("[") + kName + "] " + (error ? "<ERROR> " : "");
-  line += text;
-  rt::logLine(line);
+  if (error)
+    Log::logError(kName, text);
+  else
+    Log::logInfo(kName, text);
 }
 
 std::optional<std::string> cellText(const rt::db::Value& v) {

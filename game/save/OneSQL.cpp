@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/core/log.h"
+#include "frame/Log.h"
 
 namespace {
 
@@ -77,17 +77,9 @@ OneSQL::OneSQL(std::string appPrefix, SaveEnv env)
 
 OneSQL::~OneSQL() { closeAll(); }
 
-void OneSQL::log(std::string_view text) const {
-  std::string line = std::string("[") + kName + "] ";
-  line += text;
-  rt::logLine(line);
-}
+void OneSQL::log(std::string_view text) const { Log::logInfo(kName, text); }
 
-void OneSQL::logError(std::string_view text) const {
-  std::string line = std::string("[") + kName + "] <ERROR> ";
-  line += text;
-  rt::logLine(line);
-}
+void OneSQL::logError(std::string_view text) const { Log::logError(kName, text); }
 
 // ---- connections ----
 

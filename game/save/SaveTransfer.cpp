@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/core/event.h"
-#include "platform/core/log.h"
 #include "platform/db/sqlite.h"
 #include "platform/sys/base64.h"
 
@@ -22,9 +22,10 @@ constexpr const char* kSaveComp = "ikou_ver2/save_comp.php?";
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 void logLine(bool error, std::string_view text) {
-  std::string line = error ? "[SaveTransfer] <ERROR> " : "[SaveTransfer] ";
-  line += text;
-  rt::logLine(line);
+  if (error)
+    Log::logError("SaveTransfer", text);
+  else
+    Log::logInfo("SaveTransfer", text);
 }
 
 bool refuse(std::string* why, std::string text) {

@@ -3,17 +3,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
-#include "platform/core/log.h"
 #include "platform/net/url_parts.h"
 
 namespace {
 
 void logLine(bool error, std::string_view text) {
-  std::string line = error ? "[MyHTTP] <ERROR> " : "[MyHTTP] ";
-  line += text;
-  rt::logLine(line);
+  if (error)
+    Log::logError("MyHTTP", text);
+  else
+    Log::logInfo("MyHTTP", text);
 }
 
 // Blanks, tab, line feed, form feed, carriage return, "|" and the ideographic space, from both ends.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "frame/Log.h"
 #include "input/my_click_manager.h"
-#include "platform/core/log.h"
 #include "platform/display/stage.h"
 #include "platform/library/class_registry.h"
 #include "sound/SoundMaster.h"
@@ -109,7 +109,7 @@ void BaseSoundSlider::changeVol(double per) {
 void BaseSoundSlider::warnOnce(const std::string& text) {
   if (warned_) return;
   warned_ = true;
-  rt::logLine(std::string("[") + logName() + "] <WARNING> " + text);
+  Log::logWarning(logName(), text);
 }
 
 void BaseSoundSlider::remove() {
