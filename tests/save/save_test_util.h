@@ -13,6 +13,7 @@
 #include "save/MySqlLite.h"
 #include "save/SaveErrorPanel.h"
 #include "support/log_capture.h"
+#include "support/save_table.h"
 #include "support/temp_dir.h"
 
 namespace savetest {
@@ -43,22 +44,8 @@ class RecordingPanel : public SaveErrorPanel {
   std::vector<SaveErrorNotice> notices;
 };
 
-struct Row {
-  std::optional<std::string> value;
-  std::optional<std::string> type;
-};
-
-// The save table as it is in the file, read on a connection of the test's own.
-inline std::map<std::string, Row> readTable(const fs::path& db, const std::string& table = "etc_data_mirte") {
-  std::map<std::string, Row> out;
-  rt::db::Database conn;
-  rt::db::Error e;
-  EXPECT_TRUE(conn.open(db, rt::db::OpenMode::ReadOnly, &e)) << e.text();
-  auto st = conn.prepare("SELECT key, value, type FROM " + table, &e);
-  EXPECT_TRUE(st.valid()) << e.text();
-  while (st.step(&e) == rt::db::Step::Row) out[*st.columnText(0)] = {st.columnText(1), st.columnText(2)};
-  return out;
-}
+using Row = testsupport::SaveRow;
+using testsupport::readTable;
 
 inline void writeGarbage(const fs::path& p) {
   std::vector<uint8_t> junk(4096, 0x5a);

@@ -172,8 +172,8 @@ TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
   const std::string rand_id = text("sousin2_in/send_ok_mc/rand_id_txt");
   EXPECT_TRUE(std::regex_match(savekey, std::regex("[A-Z0-9]{8}"))) << savekey;
   EXPECT_TRUE(std::regex_match(rand_id, std::regex("[0-9]{4}"))) << rand_id;
-  EXPECT_EQ(readTable(sender.live())["dataikou"], "1");
-  EXPECT_EQ(readTable(sender.live())["savekey"], savekey);
+  EXPECT_EQ(readTable(sender.live())["dataikou"].value, "1");
+  EXPECT_EQ(readTable(sender.live())["savekey"].value, savekey);
 
   // The id goes over by the clipboard; the copied notice plays, and plays again from its start.
   tapOn("sousin2_in/send_ok_mc/copyBtn");
@@ -259,7 +259,7 @@ TEST_F(DataIkouPopTest, AFailedImportLeavesTheReceiversSaveAsItWasAndShowsTheFai
     EXPECT_TRUE(shown("jusin_in/ng_mc"));
     EXPECT_FALSE(shown("jusin_in/ng_mc2"));
     EXPECT_FALSE(receiver.store().torikomiSaikidou());
-    EXPECT_EQ(readTable(receiver.live())["stageStats"], "2\n");
+    EXPECT_EQ(readTable(receiver.live())["stageStats"].value, "2\n");
     receiver.store().data["after"] = c.name;
     EXPECT_TRUE(receiver.store().flush()) << "saving goes on";
   }
@@ -350,8 +350,8 @@ TEST_F(DataIkouPopTest, ASecondTapWhileARequestRunsDoesNothing) {
   jsonGate.open();
   turnUntil([&] { return shown("sousin2_in"); });
   EXPECT_EQ(text("sousin2_in/send_ok_mc/savekey_txt"), issued);
-  EXPECT_EQ(readTable(sender.live())["savekey"], issued);
-  EXPECT_EQ(readTable(sender.live())["dataikou"], "1");
+  EXPECT_EQ(readTable(sender.live())["savekey"].value, issued);
+  EXPECT_EQ(readTable(sender.live())["dataikou"].value, "1");
   EXPECT_EQ(count(peer, "/ikou_ver2/get_savekey.php"), 1);
   EXPECT_EQ(count(peer, "/ikou_ver2/save_json.php"), 1);
   const std::string rand_id = text("sousin2_in/send_ok_mc/rand_id_txt");
@@ -443,7 +443,7 @@ TEST_F(DataIkouPopTest, TheSentPanelStaysUntilACancelIsConfirmed) {
   turnUntil([&] { return !busy(); });
   EXPECT_TRUE(shown("sousin2_in/ng_mc"));
   EXPECT_EQ(panels(), "sousin2_in");
-  EXPECT_EQ(readTable(sender.live())["dataikou"], "1");
+  EXPECT_EQ(readTable(sender.live())["dataikou"].value, "1");
 
   {
     std::lock_guard<std::mutex> lock(m);
@@ -454,8 +454,8 @@ TEST_F(DataIkouPopTest, TheSentPanelStaysUntilACancelIsConfirmed) {
   EXPECT_EQ(panels(), "sousin_in");
   EXPECT_FALSE(shown("sousin_in/ng_mc"));
   EXPECT_TRUE(log.contains("[DataIkouPop] データ送信キャンセル"));
-  EXPECT_EQ(readTable(sender.live())["dataikou"], "0");
-  EXPECT_EQ(readTable(sender.live())["savekey"], "");
+  EXPECT_EQ(readTable(sender.live())["dataikou"].value, "0");
+  EXPECT_EQ(readTable(sender.live())["savekey"].value, "");
   ASSERT_EQ(count(peer, "/ikou_ver2/save_can.php"), 2);
   EXPECT_EQ(peer.requests().back().fields.at("savekey"), "ABCD2345");
   EXPECT_EQ(peer.requests().back().fields.at("rand_id"), "0042");

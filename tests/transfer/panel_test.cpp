@@ -85,7 +85,7 @@ TEST_F(ErrorPanel, TheRestoreButtonWorksOnceAndTheOutcomeReplacesIt) {
   EXPECT_FALSE(panel->buttonShown());
   tapButton();  // where the button was: nothing more happens
   EXPECT_EQ(taps, 0);
-  EXPECT_EQ(transfertest::readTable(device.live())["progress"], "kept");
+  EXPECT_EQ(transfertest::readTable(device.live())["progress"].value, "kept");
 }
 
 TEST_F(ErrorPanel, ANewNoticeReplacesTheButtonAction) {

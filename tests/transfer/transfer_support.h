@@ -8,12 +8,10 @@
 #include <vector>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "StandinServer.h"
-#include "platform/db/sqlite.h"
 #include "platform/net/form.h"
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
@@ -21,6 +19,7 @@
 #include "save/SaveTransfer.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/save_table.h"
 #include "support/temp_dir.h"
 
 namespace transfertest {
@@ -124,16 +123,6 @@ class TwoDevicesTest : public testing_support::RuntimeTest {
   Device sender, receiver;
 };
 
-// The save table as it is in the file, read on a connection of the test's own.
-inline std::map<std::string, std::optional<std::string>> readTable(const fs::path& db) {
-  std::map<std::string, std::optional<std::string>> out;
-  rt::db::Database conn;
-  rt::db::Error e;
-  EXPECT_TRUE(conn.open(db, rt::db::OpenMode::ReadOnly, &e)) << e.text();
-  auto st = conn.prepare("SELECT key, value FROM etc_data_mirte", &e);
-  EXPECT_TRUE(st.valid()) << e.text();
-  while (st.step(&e) == rt::db::Step::Row) out[*st.columnText(0)] = st.columnText(1);
-  return out;
-}
+using testsupport::readTable;
 
 }  // namespace transfertest

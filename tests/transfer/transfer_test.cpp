@@ -100,13 +100,13 @@ TEST_F(SaveTransferTest, ASaveTravelsBetweenTwoDevicesThroughTheServer) {
   EXPECT_EQ(sender.store().data["rand_id"], SaveValue(s.rand_id));
   const std::string userId = sender.store().data["zt_user_id"].toText();
   EXPECT_TRUE(std::regex_match(userId, std::regex("[a-zA-Z]{16}"))) << userId;
-  EXPECT_EQ(readTable(sender.backup())["savekey"], s.savekey) << "the uploaded backup holds the key";
+  EXPECT_EQ(readTable(sender.backup())["savekey"].value, s.savekey) << "the uploaded backup holds the key";
 
   receiver.store().data["late"] = "after the last backup";
   ASSERT_TRUE(receiver.store().flush());
   ASSERT_EQ(receive(s.savekey, s.rand_id), 1);
   EXPECT_TRUE(receiver.store().torikomiSaikidou());
-  EXPECT_EQ(readTable(receiver.backup())["late"], "after the last backup")
+  EXPECT_EQ(readTable(receiver.backup())["late"].value, "after the last backup")
       << "the backup is taken right before the live file is replaced";
   receiver.store().data["stageStats"] = SaveArray{1};
   EXPECT_FALSE(receiver.store().flush()) << "nothing is saved until the app starts again";
@@ -193,11 +193,11 @@ TEST_F(SaveTransferTest, FailedImportsLeaveTheReceiversSaveAsItWas) {
     EXPECT_FALSE(receiver.store().torikomiSaikidou());
     EXPECT_TRUE(receiver.store().oneSQL().isWriteOpen());
     auto table = readTable(receiver.live());
-    EXPECT_EQ(table["stageStats"], "2\n");
-    EXPECT_EQ(table["later"], "flush " + std::to_string(n));
+    EXPECT_EQ(table["stageStats"].value, "2\n");
+    EXPECT_EQ(table["later"].value, "flush " + std::to_string(n));
     receiver.store().data["after"] = c.mode;
     EXPECT_TRUE(receiver.store().flush()) << "saving goes on";
-    EXPECT_EQ(readTable(receiver.live())["after"], c.mode);
+    EXPECT_EQ(readTable(receiver.live())["after"].value, c.mode);
   }
   gate.open();
   EXPECT_TRUE(log.contains("タイムアウト"));
@@ -239,7 +239,7 @@ TEST_F(SaveTransferTest, AConfirmedImportOfAnotherKeyIsUndoneAndSavingStaysOff) 
   EXPECT_EQ(receive(s.savekey, s.rand_id), 0);
   EXPECT_TRUE(receiver.store().torikomiSaikidou());
   EXPECT_FALSE(receiver.store().flush());
-  EXPECT_EQ(readTable(receiver.live())["stageStats"], "2\n");
+  EXPECT_EQ(readTable(receiver.live())["stageStats"].value, "2\n");
   startReceiver();
   EXPECT_EQ(receiver.store().data["stageStats"], SaveValue(SaveArray{"2"}));
 }
@@ -307,7 +307,7 @@ TEST_F(SaveTransferTest, SendingNeedsTheServerAndAnUpToDateBackup) {
   EXPECT_EQ(seen[2].fields["savekey"], "ABCDEFGH");
   EXPECT_EQ(seen[2].fields["rand_id"], "1234");
   EXPECT_EQ(rt::base64Decode(seen[2].fields["jsonStr"]), sender.files().readBytes(sender.backup()));
-  EXPECT_EQ(readTable(sender.backup())["savekey"], "ABCDEFGH");
+  EXPECT_EQ(readTable(sender.backup())["savekey"].value, "ABCDEFGH");
 
   // No server: a failure, and the store keeps no key.
   startSender("http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()));
