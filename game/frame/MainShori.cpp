@@ -3,7 +3,7 @@
 #include "frame/Device.h"
 #include "frame/Main.h"
 #include "frame/SceneController.h"
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/core/timer.h"

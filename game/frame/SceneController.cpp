@@ -5,7 +5,7 @@
 #include "frame/Log.h"
 #include "frame/Main.h"
 #include "frame/MainShori.h"
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/core/timer.h"
 #include "platform/library/class_registry.h"
 #include "save/MySqlLite.h"

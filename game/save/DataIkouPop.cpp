@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "frame/Log.h"
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/library/library.h"

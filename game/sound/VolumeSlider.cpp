@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/Log.h"
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/display/stage.h"
 #include "platform/library/class_registry.h"
 #include "sound/SoundMaster.h"

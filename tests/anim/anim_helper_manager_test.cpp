@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "anim/anim_helper_manager.h"
-#include "input/main_link.h"
+#include "anim/AnimHelperManager.h"
+#include "input/MainLink.h"
 #include "platform/display/sprite.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "frame/MainShori.h"
 #include "frame/ObiMC.h"
 #include "frame_fixture.h"
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "platform/text/text_field.h"
 #include "save/BaseSharedObject.h"
 #include "save/DataIkouPop.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/button_manager.h"
+#include "input/ButtonManager.h"
 #include "input/input_fixture.h"
 #include "platform/display/bitmap.h"
 

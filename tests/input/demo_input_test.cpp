@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "input/demo_input.h"
+#include "input/DemoInput.h"
 #include "input/input_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "support/runtime_fixture.h"
 
 namespace input_test {

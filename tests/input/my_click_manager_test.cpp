@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "input/main_link.h"
-#include "input/my_click_manager.h"
+#include "input/MainLink.h"
+#include "input/MyClickManager.h"
 #include "support/runtime_fixture.h"
 
 using testing_support::box;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/input_fixture.h"
-#include "input/my_scroll.h"
+#include "input/MyScroll.h"
 #include "platform/display/movie_clip.h"
 
 namespace {

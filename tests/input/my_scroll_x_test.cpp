@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "input/input_fixture.h"
-#include "input/my_scroll_x.h"
+#include "input/MyScrollX.h"
 #include "platform/display/bitmap.h"
 
 namespace {

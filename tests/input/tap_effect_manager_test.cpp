@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "input/input_fixture.h"
-#include "input/tap_effect_manager.h"
+#include "input/TapEffectManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "sound/VolumeSlider.h"
 #include "sound_front_util.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "StandinServer.h"
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/app/services.h"
 #include "platform/net/form.h"
 #include "platform/sys/clipboard.h"

@@ -1,7 +1,7 @@
-#include "input/button_manager.h"
+#include "input/ButtonManager.h"
 
 #include "frame/Log.h"
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/bitmap.h"

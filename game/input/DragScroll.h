@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/core/event.h"
 #include "platform/display/display_object.h"
 

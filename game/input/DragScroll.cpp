@@ -1,6 +1,6 @@
-#include "input/drag_scroll.h"
+#include "input/DragScroll.h"
 
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "platform/app/runtime.h"
 #include "platform/display/stage.h"
 

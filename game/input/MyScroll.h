@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "input/drag_scroll.h"
-#include "input/my_click_manager.h"
+#include "input/DragScroll.h"
+#include "input/MyClickManager.h"
 #include "platform/display/movie_clip.h"
 #include "platform/display/sprite.h"
 

@@ -1,4 +1,4 @@
-#include "input/demo_input.h"
+#include "input/DemoInput.h"
 
 #include "platform/library/class_registry.h"
 

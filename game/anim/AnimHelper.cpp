@@ -1,9 +1,9 @@
-#include "anim/anim_helper.h"
+#include "anim/AnimHelper.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "input/main_link.h"
+#include "input/MainLink.h"
 
 namespace {
 // Through the scale a written size may read back off by rounding; within this it counts as unchanged.

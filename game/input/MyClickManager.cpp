@@ -1,11 +1,11 @@
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "frame/Log.h"
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/movie_clip.h"

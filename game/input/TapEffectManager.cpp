@@ -1,6 +1,6 @@
-#include "input/tap_effect_manager.h"
+#include "input/TapEffectManager.h"
 
-#include "input/main_link.h"
+#include "input/MainLink.h"
 #include "platform/library/class_registry.h"
 
 RT_REGISTER_CLASS("EffectMC", EffectMC);

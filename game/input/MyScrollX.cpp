@@ -1,4 +1,4 @@
-#include "input/my_scroll_x.h"
+#include "input/MyScrollX.h"
 
 #include <algorithm>
 #include <cmath>

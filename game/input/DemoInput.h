@@ -3,10 +3,10 @@
 #include <memory>
 #include <string_view>
 
-#include "anim/anim_helper_manager.h"
-#include "input/button_manager.h"
-#include "input/my_click_manager.h"
-#include "input/my_scroll.h"
+#include "anim/AnimHelperManager.h"
+#include "input/ButtonManager.h"
+#include "input/MyClickManager.h"
+#include "input/MyScroll.h"
 #include "platform/display/movie_clip.h"
 
 // The library clip "DemoInput": a press-shrink button that sends a marker along its rail with a

@@ -1,4 +1,4 @@
-#include "input/my_scroll.h"
+#include "input/MyScroll.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "input/drag_scroll.h"
-#include "input/my_click_manager.h"
-#include "input/my_scroll.h"
+#include "input/DragScroll.h"
+#include "input/MyClickManager.h"
+#include "input/MyScroll.h"
 #include "platform/display/bitmap.h"
 #include "platform/display/sprite.h"
 

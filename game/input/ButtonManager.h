@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/my_click_manager.h"
+#include "input/MyClickManager.h"
 #include "platform/display/sprite.h"
 
 // The invisible full-size hit rectangle that a registration lays into a button as its topmost child.

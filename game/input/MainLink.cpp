@@ -1,4 +1,4 @@
-#include "input/main_link.h"
+#include "input/MainLink.h"
 
 #include "frame/Log.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/anim_helper.h"
+#include "anim/AnimHelper.h"
 
 // The per-object tween engine: four channels (position, rotation, size, alpha), a delay and one end
 // callback. It has no tick of its own: every tween advances by one step per call of play_loop, which

@@ -1,10 +1,10 @@
-#include "anim/anim_helper_manager.h"
+#include "anim/AnimHelperManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "frame/Log.h"
-#include "input/main_link.h"
+#include "input/MainLink.h"
 
 AnimHelperManager::AnimHelperManager() = default;
 
