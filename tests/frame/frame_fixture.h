@@ -72,6 +72,8 @@ class MainTest : public testing_support::RuntimeTest {
   Main& start(MainOptions options = {}) {
     if (options.dataDir.empty()) options.dataDir = dir.path().string();
     if (options.assetDir.empty()) options.assetDir = assetDir();
+    // A loopback address where nothing listens: no test reaches the production host.
+    if (options.domain.empty()) options.domain = "http://127.0.0.1:1/";
     if (!options.makeAdManager)
       options.makeAdManager = [this] {
         auto ad = std::make_unique<FakeAdManager>();

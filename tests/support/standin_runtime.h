@@ -1,0 +1,51 @@
+#pragma once
+
+// A headless runtime with the app-server stand-in on 127.0.0.1 (a free port, its store in a
+// temporary folder), for tests of the service clients.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "StandinServer.h"
+#include "support/runtime_fixture.h"
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+class StandinRuntimeTest : public testing_support::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    startServer({});
+  }
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    if (server) server->stop();
+  }
+  // (Re)starts the stand-in with the options (data folder and quiet log filled in).
+  void startServer(standin::ServerOptions o) {
+    if (server) server->stop();
+    o.dataDir = serverDir.path();
+    o.log = [](std::string_view) {};
+    server = std::make_unique<standin::StandinServer>(o);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+  }
+  // Turns the loop (1/24 s of virtual time each) until done; fails after maxTurns.
+  void turnUntil(const std::function<bool()>& done, int maxTurns = 600) {
+    for (int i = 0; i < maxTurns && !done(); ++i) rt->runTurn();
+    ASSERT_TRUE(done()) << "not within " << maxTurns << " turns";
+  }
+  // Waits in real time (bounded by turns) until the stand-in holds n requests.
+  void untilHeld(int n) { turnUntil([&] { return server->heldCount() >= n; }, 2000); }
+  std::string url(const std::string& path) const { return server->baseUrl() + path; }
+
+  testing_support::CapturedLog log;
+  TempDir serverDir;
+  std::unique_ptr<standin::StandinServer> server;
+};
+
+}  // namespace testsupport
