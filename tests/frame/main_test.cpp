@@ -75,9 +75,9 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
       EXPECT_EQ(m.so->data.count("ini"), 0u) << "first-run defaults come later";
     } else if (s == "createSaveData") {
       EXPECT_EQ(m.so->data["ini"].toInt(), 1);
-      EXPECT_FALSE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 0);
     } else if (s == "install") {
-      EXPECT_TRUE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 1) << "the install ping is under way";
     } else if (s == "firstGate") {
       EXPECT_FALSE(m.sceneController->changing());
     } else if (s == "toScene") {

@@ -15,6 +15,18 @@
 
 namespace testsupport {
 
+// The stand-in started with the options, its store in `dir`, its log kept quiet; a start that
+// fails fails the test.
+inline std::unique_ptr<standin::StandinServer> startQuietStandin(const std::filesystem::path& dir,
+                                                                 standin::ServerOptions o = {}) {
+  o.dataDir = dir;
+  o.log = [](std::string_view) {};
+  auto server = std::make_unique<standin::StandinServer>(std::move(o));
+  std::string error;
+  if (!server->start(&error)) ADD_FAILURE() << "stand-in: " << error;
+  return server;
+}
+
 class StandinRuntimeTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
@@ -28,11 +40,7 @@ class StandinRuntimeTest : public testing_support::RuntimeTest {
   // (Re)starts the stand-in with the options (data folder and quiet log filled in).
   void startServer(standin::ServerOptions o) {
     if (server) server->stop();
-    o.dataDir = serverDir.path();
-    o.log = [](std::string_view) {};
-    server = std::make_unique<standin::StandinServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
+    server = startQuietStandin(serverDir.path(), std::move(o));
   }
   // Turns the loop (1/24 s of virtual time each) until done; fails after maxTurns.
   void turnUntil(const std::function<bool()>& done, int maxTurns = 600) {
