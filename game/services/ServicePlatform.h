@@ -61,6 +61,8 @@ struct ServicePlatform {
   std::shared_ptr<ShareSheet> shareSheet;
   // Makes a phone's native web view; empty on the desktop, where the drawn substitute serves.
   std::function<std::unique_ptr<NativeWebView>()> makeWebView;
+  // Releases the web view service as a whole (with its last view).
+  std::function<void()> releaseWebViewService;
 
   static ServicePlatform& current();
 };

@@ -52,8 +52,20 @@ class FakeAdManager : public AdManager {
     pendingVideo = nullptr;
     if (cb) cb(result);
   }
-  void showOwnFullScreenAd() { zengamenShown_ = true; }
-  void showWall() { wallShown_ = true; }
+  // A promotion on the screen, as far as the front's questions go.
+  void showOwnFullScreenAd() { fakeZengamen = true; }
+  void showWall() { fakeWall = true; }
+  bool _is_disp_jishaZengamen() const override { return fakeZengamen || AdManager::_is_disp_jishaZengamen(); }
+  bool _is_disp_jishaWall() const override { return fakeWall || AdManager::_is_disp_jishaWall(); }
+  void _stop_jishaZengamen() override {
+    fakeZengamen = false;
+    AdManager::_stop_jishaZengamen();
+  }
+  void _stop_jishaWall() override {
+    fakeWall = false;
+    AdManager::_stop_jishaWall();
+  }
+  bool fakeZengamen = false, fakeWall = false;
 };
 
 // A headless runtime with the game's asset library and a Main started in a temporary folder.

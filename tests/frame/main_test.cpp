@@ -257,7 +257,8 @@ TEST_F(MainTest, BandOverlayIsMadeOnceAndKeptOnTop) {
   start();
   ASSERT_TRUE(until("TitleScene"));
   ASSERT_TRUE(main->obiMC);
-  EXPECT_EQ(main->getChildIndex(main->obiMC.get()), main->numChildren() - 1) << "above the opening curtain";
+  // The title's full-screen ad may come above it; the curtain may not.
+  EXPECT_GT(main->getChildIndex(main->obiMC.get()), main->getChildIndex(sc().loading.get())) << "above the opening curtain";
   EXPECT_TRUE(sc().loading->isShown());
   auto obi = main->obiMC;
   main->addChild(std::make_shared<rt::Sprite>());
