@@ -75,13 +75,14 @@ TEST_F(Analytics, APauseInFlightStoresTheQueueWhichTheNextStartLoads) {
   a->onDeactivate();
   EXPECT_EQ(store.text(MyAnalytics::KEY_WAITING), "*First-Run,AfterPart-007");
   server->setFault(kEventPath, Fault::None);
+  // The held request reaches the stand-in when let go, after the client has given it up.
+  untilSent(1);
   a.reset();
   auto next = make();
   ASSERT_EQ(next->waitingQueue().size(), 2u);
   EXPECT_TRUE(next->waitingQueue()[0].isUnique);
   EXPECT_EQ(next->waitingQueue()[0].eventName, "First-Run");
   EXPECT_EQ(next->waitingQueue()[1].eventName, "AfterPart-007");
-  // The held request reaches the stand-in when let go, after the client has given it up.
   untilSent(3);
   EXPECT_EQ(sentNames(), (std::vector<std::string>{"First-Run", "First-Run", "AfterPart-007"}));
   idle();

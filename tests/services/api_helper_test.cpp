@@ -6,6 +6,7 @@
 #include "platform/app/services.h"
 #include "platform/net/fake_http_client.h"
 #include "services/ApiHelper.h"
+#include "services/AppServer.h"
 #include "support/standin_runtime.h"
 
 namespace {
@@ -156,6 +157,20 @@ TEST_F(ApiHelperTest, WithoutAnAddressNothingIsSent) {
   api.sendRequest();
   EXPECT_TRUE(log.contains("[TestApi] <ERROR> sendRequest() @ URL が指定されていません。"));
   EXPECT_TRUE(api.isFinished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApiHelperTest, AppServerAddressesAreHttpsAndPlainHttpGoesOnlyToLoopback) {
+  EXPECT_EQ((AppServer{"app.mirte-do.jp", 191}).url("/api_v1/get_max.php"), "https://app.mirte-do.jp/api_v1/get_max.php");
+  EXPECT_EQ((AppServer{"http://127.0.0.1:8080", 191}).url("tenjin/x.php"), "http://127.0.0.1:8080/tenjin/x.php");
+  api.setUrl("http://app.mirte-do.jp/api_v1/get_max.php?app_id=191", false);
+  api.sendRequest();
+  turnUntil([&] { return !errors.empty(); });
+  EXPECT_EQ(errors[0].substr(0, 14), "SecurityError:");
+  EXPECT_TRUE(replies.empty());
 }
 
 }  // namespace

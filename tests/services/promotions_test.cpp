@@ -7,6 +7,7 @@
 #include "services/NativeWebViewPackage.h"
 #include "services/ServicePlatform.h"
 #include "services_support.h"
+#include "support/http_peer.h"
 #include "support/standin_runtime.h"
 
 namespace {
@@ -296,6 +297,22 @@ TEST_F(Promotions, TheDesktopViewDrawsTheStandinsPageAndHandsItsLinksOn) {
   auto failing = makeWall();
   failing->_start();
   turnUntil([&] { return failing->stat() == Appjisha::STAT_FAILURE; });
+}
+
+TEST_F(Promotions, APageOverTheSizeCapIsALoadError) {
+  testsupport::HttpPeer peer;
+  peer.get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>big</title>" + std::string(DesktopWebView::kMaxPageBytes, 'x'), "text/html");
+  });
+  peer.start();
+  DesktopWebView v;
+  int errors = 0, loaded = 0;
+  v.setHandler(Event::Error, [&](NativeWebView::WebEvent&) { ++errors; });
+  v.setHandler(Event::Complete, [&](NativeWebView::WebEvent&) { ++loaded; });
+  ASSERT_TRUE(v.loadURL(peer.url("/big")));
+  turnUntil([&] { return errors + loaded > 0; });
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(v.loadURL("file:///etc/passwd")) << "http and https only";
 }
 
 TEST(DesktopPage, TitleAndLinksAreReadAsPlainText) {
