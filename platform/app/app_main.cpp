@@ -171,7 +171,8 @@ int runApp(const AppOptions& o, const std::function<std::string(Runtime&, Driver
   // Leaving: the game's exit handling runs (the save store flushes) before the runtime goes.
   if (!rt.quitRequested()) {
     rt.post({InputEvent::Quit});
-    rt.runTurn(false);
+    // Queued input goes first (one press or release a turn), then the exit.
+    while (!rt.quitRequested() && rt.inputPending()) rt.runTurn(false);
   }
   TextField::setClipboardReader(nullptr);
   return code ? code : rt.exitCode();
