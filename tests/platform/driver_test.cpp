@@ -189,18 +189,33 @@ TEST(Binary, AGameThatCannotStartExitsNonZeroWithTheReason) {
   EXPECT_NE(out.find("mirte: the game could not start:"), std::string::npos) << out;
   EXPECT_NE(out.find("stageData.txt: 読み込みに失敗しました"), std::string::npos) << out;
 
-  // A broken library file, with the script and the state dump still run.
-  std::filesystem::remove_all(assets);
-  std::filesystem::copy(std::string(MIRTE_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
-  std::ofstream(assets + "/library/frame.json", std::ios::app) << "}";
+  // Each broken file, named on stderr; the script and the state dump still run.
+  const struct {
+    const char* file;
+    const char* text;  // appended to the shipped file; null: the file is emptied
+    const char* named;
+  } cases[] = {{"library/frame.json", "}", "library/frame.json:"},
+               {"library/save_ui.json", nullptr, "library/save_ui.json:"},
+               {"textfile/stageData.txt", nullptr, "stageData.txt: 空のファイルです"},
+               {"textfile/itemData.txt", "NAME\t2\n", "itemData.txt 24行目: アイテム名のセルがありません"}};
   std::ofstream(dir + "/wait.script") << "wait 2\n";
-  EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --asset-dir " + assets + " --script " + dir +
-                          "/wait.script --state " + dir + "/state.json",
-                      &out),
-            1);
-  EXPECT_NE(out.find("mirte: the game could not start:"), std::string::npos) << out;
-  EXPECT_NE(out.find("library/frame.json:"), std::string::npos) << out;
-  EXPECT_TRUE(std::filesystem::exists(dir + "/state.json"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(std::string(MIRTE_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    if (c.text)
+      std::ofstream(assets + "/" + c.file, std::ios::app) << c.text;
+    else
+      std::ofstream(assets + "/" + c.file, std::ios::trunc);
+    std::filesystem::remove(dir + "/state.json");
+    EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --asset-dir " + assets + " --script " + dir +
+                            "/wait.script --state " + dir + "/state.json",
+                        &out),
+              1);
+    EXPECT_NE(out.find("mirte: the game could not start:"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/state.json"));
+  }
 
   EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --demo NoSuchClip --frames 1", &out), 1);
   EXPECT_NE(out.find("no clip named \"NoSuchClip\""), std::string::npos) << out;
