@@ -159,7 +159,8 @@ int runApp(const AppOptions& o, const std::function<std::string(Runtime&, Driver
     else
       rt.runFrames(o.frames);
   } else if (window && o.script.empty()) {
-    code = runWindowed(rt, *window, -1);
+    const int windowCode = runWindowed(rt, *window, -1);
+    if (!code) code = windowCode;
   } else if (!window && o.script.empty()) {
     rt.runFrames(1);
   }
