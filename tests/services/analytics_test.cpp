@@ -76,7 +76,7 @@ TEST_F(Analytics, APauseInFlightStoresTheQueueWhichTheNextStartLoads) {
   EXPECT_EQ(store.text(MyAnalytics::KEY_WAITING), "*First-Run,AfterPart-007");
   server->setFault(kEventPath, Fault::None);
   // The held request reaches the stand-in when let go, after the client has given it up.
-  untilSent(1);
+  untilRecorded(kEventPath, 1);
   a.reset();
   auto next = make();
   ASSERT_EQ(next->waitingQueue().size(), 2u);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "StandinServer.h"
 #include "support/runtime_fixture.h"
@@ -49,6 +50,12 @@ class StandinRuntimeTest : public testing_support::RuntimeTest {
   }
   // Waits in real time (bounded by turns) until the stand-in holds n requests.
   void untilHeld(int n) { turnUntil([&] { return server->heldCount() >= n; }, 2000); }
+  // Waits (on the server's own threads, bounded) until the stand-in has recorded n calls of the path:
+  // a request let go from a hold may be answered after its client gave it up.
+  void untilRecorded(const std::string& path, size_t n) {
+    for (int i = 0; i < 1000000 && server->calls().calls(path).size() < n; ++i) std::this_thread::yield();
+    ASSERT_GE(server->calls().calls(path).size(), n);
+  }
   std::string url(const std::string& path) const { return server->baseUrl() + path; }
 
   testing_support::CapturedLog log;
