@@ -315,6 +315,20 @@ TEST_F(Promotions, APageOverTheSizeCapIsALoadError) {
   EXPECT_FALSE(v.loadURL("file:///etc/passwd")) << "http and https only";
 }
 
+TEST_F(Promotions, TheLibraryHasEveryPartTheCodeAsksFor) {
+  auto wall = std::make_shared<Appjisha>();
+  for (const char* part : {"mc_haikei", "mc_blackCover", "mc_moji", "mc_in", "button_close", "anim_loading"})
+    EXPECT_TRUE(wall->getChildByName(part)) << "Appjisha/" << part;
+  auto z = std::make_shared<Zengamen>();
+  for (const char* part : {"mc_haikei", "mc_adFrame", "mc_adDummy", "anim_loading"})
+    EXPECT_TRUE(z->getChildByName(part)) << "Zengamen/" << part;
+  auto frame = z->child<rt::MovieClip>("mc_adFrame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->totalFrames(), 2);
+  EXPECT_TRUE(frame->getChildByName("button_close"));
+  for (const char* bitmap : {"JishaHaikei", "JishaCloseBtn", "JishaTitle"}) EXPECT_TRUE(lib().bitmapData(bitmap)) << bitmap;
+}
+
 TEST(DesktopPage, TitleAndLinksAreReadAsPlainText) {
   const auto page = DesktopWebView::parse(
       "<html><head><TITLE> A &amp; <b>B</b>\n</TITLE></head><body>"
