@@ -275,8 +275,23 @@ class LibraryLoader {
     return true;
   }
 
+  // The keyframes of a layer that place the same inline definition under one instance name share one
+  // symbol, so the child keeps its object across them; a keyframe that defines it differently gets a
+  // name of its own (and a fresh object), as a different library symbol would.
+  std::string addInline(const std::string& name, json def, std::unique_ptr<Library::Symbol> sym) {
+    auto& defs = inlines_[name];
+    for (auto& [known, symbol] : defs)
+      if (known == def) return symbol;
+    std::string symbol = name;
+    for (int n = 2; lib_.symbols_.count(symbol); ++n) symbol = name + "~" + std::to_string(n);
+    lib_.symbols_[symbol] = std::move(sym);
+    defs.emplace_back(std::move(def), symbol);
+    return symbol;
+  }
+
   bool parsePlacement(const json& o, Placement& p, const std::string& path, const std::string& inlineName) {
     if (!o.is_object()) return err(path, "must be an object");
+    double textX = 0, textY = 0;
     int sources = 0;
     for (const char* k : {"symbol", "shape", "text", "clip", "bitmap"}) sources += o.contains(k) ? 1 : 0;
     if (sources != 1) return err(path, "needs exactly one of symbol, shape, text, clip, bitmap");
@@ -296,18 +311,17 @@ class LibraryLoader {
         return false;
       symbol_ = saved;
       sym->file = file_;
-      lib_.symbols_[inlineName] = std::move(sym);
-      p.symbol = inlineName;
+      // An inline text field's x and y place it: they move into the placement.
+      if (o.contains("text")) {
+        textX = sym->text.box.x;
+        textY = sym->text.box.y;
+        sym->text.box.x = sym->text.box.y = 0;
+        def.erase("x");
+        def.erase("y");
+      }
+      p.symbol = addInline(inlineName, std::move(def), std::move(sym));
     }
     double scale = 1;
-    // An inline text field's x and y place it: they move into the placement.
-    double textX = 0, textY = 0;
-    if (o.contains("text")) {
-      auto& sym = lib_.symbols_[p.symbol];
-      textX = sym->text.box.x;
-      textY = sym->text.box.y;
-      sym->text.box.x = sym->text.box.y = 0;
-    }
     bool good = string(o, "name", p.name, path) && string(o, "class", p.className, path) && number(o, "x", p.x, path) &&
                 number(o, "y", p.y, path) && number(o, "scale", scale, path);
     if (!good) return false;
@@ -389,8 +403,12 @@ class LibraryLoader {
           if (!ko["place"].is_array()) return err(join(kpath, "place"), "must be an array of placements");
           for (size_t pi = 0; pi < ko["place"].size(); ++pi) {
             Placement p;
-            const std::string inlineName = name + "/" + std::to_string(li) + "/" + std::to_string(ki) + "/" + std::to_string(pi);
-            if (!parsePlacement(ko["place"][pi], p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
+            // Inline symbols are named as the clip names its children: by layer and instance name (or slot).
+            const json& po = ko["place"][pi];
+            const bool named = po.is_object() && po.contains("name") && po["name"].is_string() && !po["name"].get<std::string>().empty();
+            const std::string inlineName = name + "/" + (layer.name.empty() ? std::to_string(li) : layer.name) + "/" +
+                                           (named ? po["name"].get<std::string>() : "#" + std::to_string(pi));
+            if (!parsePlacement(po, p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
             kf.placements.push_back(std::move(p));
           }
         }
@@ -478,6 +496,7 @@ class LibraryLoader {
   std::string file_, base_;
   std::string symbol_;
   bool ok_ = true;
+  std::map<std::string, std::vector<std::pair<json, std::string>>> inlines_;  // inline definitions by name
 };
 
 Library::Library() = default;

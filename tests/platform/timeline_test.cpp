@@ -150,3 +150,49 @@ TEST_F(Timeline, ScriptsAddedByCodeRunAfterTheArtsAndStopAllReachesTheTree) {
   rt::playAll(holder);
   EXPECT_TRUE(inner->isPlaying());
 }
+
+class DemoArt : public RuntimeTest {
+ protected:
+  void SetUp() override { makeRuntime(std::string(MIRTE_SOURCE_DIR) + "/assets"); }
+};
+
+TEST_F(DemoArt, TheLampsInlineGlowIsOneObjectWhoseAlphaRisesFrameByFrame) {
+  auto lamp = lib().createClip("DemoLamp");
+  stage().addChild(lamp);
+  auto glow = lamp->child<rt::DisplayObject>("glow");
+  ASSERT_TRUE(glow);
+  EXPECT_DOUBLE_EQ(glow->alpha, 0.6);
+  for (int frame = 2; frame <= 12; ++frame) {
+    const double before = glow->alpha;
+    frames(1);
+    ASSERT_EQ(lamp->currentFrame(), frame);
+    EXPECT_EQ(lamp->child<rt::DisplayObject>("glow"), glow) << "frame " << frame;
+    EXPECT_GT(glow->alpha, before) << "frame " << frame;
+  }
+  EXPECT_DOUBLE_EQ(glow->alpha, 1);
+  frames(6);
+  EXPECT_EQ(lamp->child<rt::DisplayObject>("glow"), glow);
+  EXPECT_NEAR(glow->alpha, 0.8, 1e-9) << "halfway back down at frame 18";
+}
+
+TEST_F(Timeline, InlineChildrenKeepTheirObjectWhileTheirDefinitionStaysTheSame) {
+  load(R"({"symbols": {"Inline": {"kind": "clip", "frames": 7, "layers": [{"name": "a", "keys": [
+    {"frame": 1, "tween": true, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#000000"}]},
+                                          {"name": "tag", "text": {"text": "a", "x": 0}}]},
+    {"frame": 3, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#000000"}], "x": 8},
+                           {"name": "tag", "text": {"text": "a", "x": 20}}]},
+    {"frame": 5, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#ffffff"}]},
+                           {"name": "tag", "text": {"text": "b", "x": 20}}]}]}]}}})");
+  auto clip = lib().createClip("Inline");
+  auto lid = clip->child<rt::DisplayObject>("lid");
+  auto tag = clip->child<rt::DisplayObject>("tag");
+  clip->gotoAndStop(2);
+  EXPECT_EQ(clip->child<rt::DisplayObject>("lid"), lid);
+  EXPECT_DOUBLE_EQ(lid->x, 4);
+  EXPECT_DOUBLE_EQ(tag->x, 10) << "an inline text field's x places it and tweens";
+  clip->gotoAndStop(3);
+  EXPECT_EQ(clip->child<rt::DisplayObject>("tag"), tag);
+  clip->gotoAndStop(5);
+  EXPECT_NE(clip->child<rt::DisplayObject>("lid"), lid) << "another drawing is another object";
+  EXPECT_NE(clip->child<rt::DisplayObject>("tag"), tag);
+}
