@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/geom.h"
+#include "platform/display/graphics.h"
 
 namespace rt {
 
@@ -34,6 +35,7 @@ struct DrawItem {
 
 struct ShapeDef {
   std::vector<DrawItem> items;
+  Graphics graphics;  // drawn once at load; instances share it copy-on-write (and so one raster)
 };
 
 struct TextDef {
@@ -55,6 +57,7 @@ struct TextDef {
 struct BitmapDef {
   int width = 0, height = 0;
   std::vector<DrawItem> items;
+  Graphics graphics;  // the items but text, drawn at load
   std::string png;  // absolute path, when drawn by a PNG file
   bool transparent = true;
   uint32_t fill = 0;  // ARGB background

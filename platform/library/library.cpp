@@ -32,6 +32,42 @@ struct Library::Symbol {
   SoundDef sound;
 };
 
+namespace {
+// Draws one item into a Graphics; false when its path does not parse. Text items are drawn apart.
+bool drawItem(Graphics& g, const DrawItem& it) {
+  if (it.kind == DrawItem::Text) return true;
+  bool drawn = true;
+  if (it.stroke)
+    g.lineStyle(it.strokeWidth, *it.stroke, it.strokeAlpha, false, LineScaleMode::Normal,
+                it.caps == 1 ? CapsStyle::None : it.caps == 2 ? CapsStyle::Square : CapsStyle::Round,
+                it.joints == 1 ? JointStyle::Bevel : it.joints == 2 ? JointStyle::Miter : JointStyle::Round);
+  else
+    g.lineStyle();
+  if (it.fill && it.kind != DrawItem::Polyline) g.beginFill(*it.fill, it.fillAlpha);
+  const auto& v = it.v;
+  switch (it.kind) {
+    case DrawItem::Rect:
+      if (it.radius > 0)
+        g.drawRoundRect(v[0], v[1], v[2], v[3], it.radius * 2);
+      else
+        g.drawRect(v[0], v[1], v[2], v[3]);
+      break;
+    case DrawItem::Circle: g.drawCircle(v[0], v[1], v[2]); break;
+    case DrawItem::Ellipse: g.drawEllipse(v[0], v[1], v[2], v[3]); break;
+    case DrawItem::Polyline:
+    case DrawItem::Polygon:
+      g.moveTo(v[0], v[1]);
+      for (size_t i = 2; i + 1 < v.size(); i += 2) g.lineTo(v[i], v[i + 1]);
+      if (it.kind == DrawItem::Polygon) g.closePath();
+      break;
+    case DrawItem::Path: drawn = g.drawSvgPath(it.path); break;
+    case DrawItem::Text: break;
+  }
+  if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
+  return drawn;
+}
+}  // namespace
+
 // ---- loading and validation -------------------------------------------------------------------
 
 class LibraryLoader {
@@ -158,11 +194,7 @@ class LibraryLoader {
       good = numbers(o["poly"], it.v, join(path, "poly"), 6, true);
     } else if (o.contains("path")) {
       it.kind = DrawItem::Path;
-      good = string(o, "path", it.path, path, true);
-      if (good) {
-        Graphics probe;
-        if (!probe.drawSvgPath(it.path)) good = err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
-      }
+      good = string(o, "path", it.path, path, true);  // parsed as it is drawn (parseItems)
     } else if (o.contains("text")) {
       if (!allowText) return err(join(path, "text"), "text items belong to bitmaps; use a text symbol in clips");
       it.kind = DrawItem::Text;
@@ -212,13 +244,17 @@ class LibraryLoader {
     return true;
   }
 
-  bool parseItems(const json& o, std::vector<DrawItem>& out, const std::string& field, bool allowText) {
+  // Parses the items and draws them into `g` (text items aside), the drawing every instance shares.
+  bool parseItems(const json& o, std::vector<DrawItem>& out, Graphics& g, const std::string& field, bool allowText) {
     if (!o.is_array()) return err(field, "must be an array of drawing items");
     for (size_t i = 0; i < o.size(); ++i) {
       DrawItem it;
-      if (!parseItem(o[i], it, field + "[" + std::to_string(i) + "]", allowText)) return false;
+      const std::string path = field + "[" + std::to_string(i) + "]";
+      if (!parseItem(o[i], it, path, allowText)) return false;
+      if (!drawItem(g, it)) return err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
       out.push_back(std::move(it));
     }
+    g.lineStyle();
     return true;
   }
 
@@ -458,7 +494,7 @@ class LibraryLoader {
     if (kind == "shape") {
       s.kind = SymbolKind::Shape;
       if (!o.contains("items")) return err(join(path, "items"), "is required");
-      return parseItems(o["items"], s.shape.items, join(path, "items"), false);
+      return parseItems(o["items"], s.shape.items, s.shape.graphics, join(path, "items"), false);
     }
     if (kind == "text") {
       s.kind = SymbolKind::Text;
@@ -477,7 +513,7 @@ class LibraryLoader {
           !boolean(o, "transparent", s.bitmap.transparent, path))
         return false;
       if (o.contains("background") && !colour(o["background"], s.bitmap.fill, join(path, "background"), true)) return false;
-      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, join(path, "items"), true)) return false;
+      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, s.bitmap.graphics, join(path, "items"), true)) return false;
       return true;
     }
     if (kind == "sound") {
@@ -601,40 +637,6 @@ std::shared_ptr<const ClipDef> Library::placeholderDef(std::string_view n) {
   return def;
 }
 
-void Library::drawItems(Graphics& g, const std::vector<DrawItem>& items) {
-  for (const DrawItem& it : items) {
-    if (it.kind == DrawItem::Text) continue;
-    if (it.stroke)
-      g.lineStyle(it.strokeWidth, *it.stroke, it.strokeAlpha, false, LineScaleMode::Normal,
-                  it.caps == 1 ? CapsStyle::None : it.caps == 2 ? CapsStyle::Square : CapsStyle::Round,
-                  it.joints == 1 ? JointStyle::Bevel : it.joints == 2 ? JointStyle::Miter : JointStyle::Round);
-    else
-      g.lineStyle();
-    if (it.fill && it.kind != DrawItem::Polyline) g.beginFill(*it.fill, it.fillAlpha);
-    const auto& v = it.v;
-    switch (it.kind) {
-      case DrawItem::Rect:
-        if (it.radius > 0)
-          g.drawRoundRect(v[0], v[1], v[2], v[3], it.radius * 2);
-        else
-          g.drawRect(v[0], v[1], v[2], v[3]);
-        break;
-      case DrawItem::Circle: g.drawCircle(v[0], v[1], v[2]); break;
-      case DrawItem::Ellipse: g.drawEllipse(v[0], v[1], v[2], v[3]); break;
-      case DrawItem::Polyline:
-      case DrawItem::Polygon:
-        g.moveTo(v[0], v[1]);
-        for (size_t i = 2; i + 1 < v.size(); i += 2) g.lineTo(v[i], v[i + 1]);
-        if (it.kind == DrawItem::Polygon) g.closePath();
-        break;
-      case DrawItem::Path: g.drawSvgPath(it.path); break;
-      case DrawItem::Text: break;
-    }
-    if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
-  }
-  g.lineStyle();
-}
-
 namespace {
 std::shared_ptr<TextField> makeText(const TextDef& t) {
   auto tf = std::make_shared<TextField>();
@@ -717,7 +719,7 @@ std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p) {
         }
         case SymbolKind::Shape: {
           auto sh = std::make_shared<Shape>();
-          drawItems(sh->graphics, s.shape.items);
+          sh->graphics = s.shape.graphics;
           obj = sh;
           break;
         }
@@ -794,7 +796,7 @@ std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
     } else {
       bd = BitmapData::create(def.width, def.height, def.transparent, def.fill);
       Shape shape;
-      drawItems(shape.graphics, def.items);
+      shape.graphics = def.graphics;
       bd->draw(shape);
       // Text items, laid out with the bundled face.
       cairo_t* cr = cairo_create(bd->surface());

@@ -58,9 +58,6 @@ class Library {
   // Names asked for that the library lacks (each reported once).
   const std::set<std::string, std::less<>>& missing() const { return missing_; }
 
-  // Draws items into a Graphics (shapes) — text items are skipped there.
-  static void drawItems(Graphics& g, const std::vector<DrawItem>& items);
-
  private:
   struct Symbol;
   void reportMissing(std::string_view name, const char* what);

@@ -5,6 +5,7 @@
 
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
+#include "platform/display/raster_cache.h"
 #include "platform/library/class_registry.h"
 #include "platform/text/text_field.h"
 #include "support/runtime_fixture.h"
@@ -88,6 +89,33 @@ TEST_F(LibraryLoad, SymbolsOfEveryKindInstantiateWithTheirPlacement) {
   EXPECT_FALSE(pic->visible);
   EXPECT_EQ(pic->bitmapData->getPixel(3, 3), 0x00ff00u);
   EXPECT_EQ(lib().bitmapData("Pic"), pic->bitmapData) << "one buffer shared by every user";
+}
+
+TEST_F(LibraryLoad, InstancesOfAShapeShareOneDrawingCopyOnWriteAndOneRaster) {
+  load(R"({"symbols": {"Lid": {"kind": "shape", "items": [
+    {"path": "M 0 0 L 40 0 Q 50 20 40 40 L 0 40 Z", "fill": "#834e00", "stroke": "#2b2e36", "width": 3}]}}})");
+  auto a = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  auto b = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->graphics.stamp(), b->graphics.stamp()) << "one drawing, made at load";
+  a->x = 10;
+  b->x = 110;  // the same sub-pixel offset: the same raster
+  stage().addChild(a);
+  rt::clearRasterCache();
+  auto shot = rt::BitmapData::create(640, 1120, false, 0);
+  shot->draw(stage());
+  const size_t one = rt::rasterCacheBytes();
+  EXPECT_GT(one, 0u);
+  stage().addChild(b);
+  shot->draw(stage());
+  EXPECT_EQ(rt::rasterCacheBytes(), one) << "the second instance draws from the first one's raster";
+  EXPECT_EQ(shot->getPixel(30, 20), shot->getPixel(130, 20));
+  const rt::Rect before = a->graphics.bounds();
+  b->graphics.beginFill(0x000000);
+  b->graphics.drawRect(0, 0, 200, 200);
+  EXPECT_NE(a->graphics.stamp(), b->graphics.stamp());
+  EXPECT_EQ(a->graphics.bounds().width, before.width) << "drawing on one instance leaves the others alone";
+  EXPECT_GT(b->graphics.bounds().width, before.width);
 }
 
 namespace {
