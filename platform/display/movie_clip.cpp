@@ -205,43 +205,36 @@ DisplayObject* MovieClip::scriptTarget(const std::string& n) {
 }
 
 void MovieClip::runCmd(const ScriptCmd& c) {
-  auto frameArg = [&](size_t i, auto gotoNum, auto gotoLabel) {
-    if (c.args.size() <= i) return;
-    if (c.args[i].is_number())
-      gotoNum(c.args[i].get<int>());
-    else if (c.args[i].is_string())
-      gotoLabel(c.args[i].get<std::string>());
-  };
-  if (c.op == "stop") {
-    stop();
-  } else if (c.op == "play") {
-    play();
-  } else if (c.op == "gotoAndStop") {
-    frameArg(0, [&](int f) { gotoAndStop(f); }, [&](const std::string& l) { gotoAndStop(l); });
-  } else if (c.op == "gotoAndPlay") {
-    frameArg(0, [&](int f) { gotoAndPlay(f); }, [&](const std::string& l) { gotoAndPlay(l); });
-  } else if (c.op == "show" || c.op == "hide") {
-    const std::string n = c.args.empty() ? "" : c.args[0].get<std::string>();
-    if (DisplayObject* t = scriptTarget(n)) t->visible = c.op == "show";
-  } else if (c.op == "marker") {
-    Event e(EventType::FRAME_MARKER);
-    e.text = c.args.empty() ? "" : c.args[0].get<std::string>();
-    e.target = shared_from_this();
-    dispatchEvent(e);
-  } else if (c.op == "removeSelf") {
-    if (parent()) parent()->removeChild(this);
-  } else if (c.op == "set" && c.args.size() >= 3) {
-    DisplayObject* t = scriptTarget(c.args[0].get<std::string>());
-    if (!t) return;
-    const std::string prop = c.args[1].get<std::string>();
-    const auto& v = c.args[2];
-    if (prop == "visible") t->visible = v.get<bool>();
-    else if (prop == "x") t->x = v.get<double>();
-    else if (prop == "y") t->y = v.get<double>();
-    else if (prop == "alpha") t->alpha = v.get<double>();
-    else if (prop == "scaleX") t->scaleX = v.get<double>();
-    else if (prop == "scaleY") t->scaleY = v.get<double>();
-    else if (prop == "rotation") t->rotation = v.get<double>();
+  using Op = ScriptCmd::Op;
+  switch (c.op) {
+    case Op::Stop: stop(); break;
+    case Op::Play: play(); break;
+    case Op::GotoAndStop:
+    case Op::GotoAndPlay:
+      if (const int f = c.frame ? c.frame : resolveLabel(c.name)) {
+        if (c.op == Op::GotoAndPlay)
+          gotoAndPlay(f);
+        else
+          gotoAndStop(f);
+      }
+      break;
+    case Op::Show:
+    case Op::Hide:
+      if (DisplayObject* t = scriptTarget(c.name)) t->visible = c.op == Op::Show;
+      break;
+    case Op::Marker: {
+      Event e(EventType::FRAME_MARKER);
+      e.text = c.name;
+      e.target = shared_from_this();
+      dispatchEvent(e);
+      break;
+    }
+    case Op::RemoveSelf:
+      if (parent()) parent()->removeChild(this);
+      break;
+    case Op::Set:
+      if (DisplayObject* t = scriptTarget(c.name)) propertyInfo(c.property).set(*t, c.value);
+      break;
   }
 }
 

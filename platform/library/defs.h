@@ -10,6 +10,7 @@
 
 #include "platform/core/geom.h"
 #include "platform/display/graphics.h"
+#include "platform/library/property.h"
 
 namespace rt {
 
@@ -93,9 +94,14 @@ struct Layer {
   std::vector<Keyframe> keys;  // by frame
 };
 
+// A frame-script command of the art, checked at load.
 struct ScriptCmd {
-  std::string op;  // stop, play, gotoAndStop, gotoAndPlay, show, hide, marker, removeSelf, set
-  std::vector<nlohmann::json> args;
+  enum class Op { Stop, Play, GotoAndStop, GotoAndPlay, Show, Hide, Marker, RemoveSelf, Set };
+  Op op = Op::Stop;
+  int frame = 0;     // gotoAndStop, gotoAndPlay: the frame, or 0 for the label `name`
+  std::string name;  // show, hide, set: the child ("" or "this": the clip); marker: its name; goto: the label
+  Property property = Property::X;  // set
+  PropertyValue value;              // set: of the property's type
 };
 
 struct ClipDef {

@@ -280,33 +280,61 @@ class LibraryLoader {
   }
 
   bool parseScript(const json& v, ScriptCmd& c, const std::string& field) {
-    static const std::set<std::string> ops = {"stop", "play", "gotoAndStop", "gotoAndPlay", "show",
-                                              "hide", "marker", "removeSelf", "set"};
+    using Op = ScriptCmd::Op;
+    static const std::map<std::string, Op, std::less<>> ops = {
+        {"stop", Op::Stop},     {"play", Op::Play},     {"gotoAndStop", Op::GotoAndStop}, {"gotoAndPlay", Op::GotoAndPlay},
+        {"show", Op::Show},     {"hide", Op::Hide},     {"marker", Op::Marker},           {"removeSelf", Op::RemoveSelf},
+        {"set", Op::Set}};
+    std::string name;
+    json args = json::array();
     if (v.is_string()) {
-      c.op = v.get<std::string>();
+      name = v.get<std::string>();
     } else if (v.is_array() && !v.empty() && v[0].is_string()) {
-      c.op = v[0].get<std::string>();
-      for (size_t i = 1; i < v.size(); ++i) c.args.push_back(v[i]);
+      name = v[0].get<std::string>();
+      args.insert(args.end(), v.begin() + 1, v.end());
     } else {
       return err(field, "must be a command name or [command, arguments...]");
     }
-    if (!ops.count(c.op)) return err(field, "unknown command \"" + c.op + "\"");
-    auto need = [&](size_t n) { return c.args.size() >= n || err(field, c.op + " needs " + std::to_string(n) + " argument(s)"); };
-    if (c.op == "gotoAndStop" || c.op == "gotoAndPlay") {
-      if (!need(1)) return false;
-      if (!c.args[0].is_string() && !(c.args[0].is_number_integer() && c.args[0].get<int>() >= 1))
-        return err(field, c.op + " needs a frame number from 1 or a label");
-    }
-    if ((c.op == "show" || c.op == "hide" || c.op == "marker") && !c.args.empty() && !c.args[0].is_string())
-      return err(field, c.op + " takes a name");
-    if (c.op == "marker" && !need(1)) return false;
-    if (c.op == "set") {
-      static const std::set<std::string> props = {"x", "y", "alpha", "visible", "scaleX", "scaleY", "rotation"};
-      if (!need(3)) return false;
-      if (!c.args[0].is_string() || !c.args[1].is_string() || !props.count(c.args[1].get<std::string>()))
-        return err(field, "set needs [\"set\", child, property, value] with a property among x y alpha visible scaleX scaleY rotation");
-      const bool isVis = c.args[1].get<std::string>() == "visible";
-      if (isVis ? !c.args[2].is_boolean() : !c.args[2].is_number()) return err(field, "set: the value has the wrong type");
+    auto op = ops.find(name);
+    if (op == ops.end()) return err(field, "unknown command \"" + name + "\"");
+    c.op = op->second;
+    auto need = [&](size_t n) { return args.size() >= n || err(field, name + " needs " + std::to_string(n) + " argument(s)"); };
+    switch (c.op) {
+      case Op::GotoAndStop:
+      case Op::GotoAndPlay:
+        if (!need(1)) return false;
+        if (args[0].is_string())
+          c.name = args[0].get<std::string>();
+        else if (args[0].is_number_integer() && args[0].get<int>() >= 1)
+          c.frame = args[0].get<int>();
+        else
+          return err(field, name + " needs a frame number from 1 or a label");
+        break;
+      case Op::Show:
+      case Op::Hide:
+      case Op::Marker:
+        if (!args.empty() && !args[0].is_string()) return err(field, name + " takes a name");
+        if (c.op == Op::Marker && !need(1)) return false;
+        if (!args.empty()) c.name = args[0].get<std::string>();
+        break;
+      case Op::Set: {
+        if (!need(3)) return false;
+        const PropertyInfo* prop = args[1].is_string() ? findProperty(args[1].get<std::string>()) : nullptr;
+        if (!args[0].is_string() || !prop || !prop->set)
+          return err(field, "set needs [\"set\", child, property, value] with a property among " + settableProperties());
+        c.name = args[0].get<std::string>();
+        c.property = prop->id;
+        if (prop->type == PropertyType::Flag ? !args[2].is_boolean() : !args[2].is_number())
+          return err(field, "set: the value has the wrong type");
+        if (prop->type == PropertyType::Flag)
+          c.value = args[2].get<bool>();
+        else
+          c.value = args[2].get<double>();
+        break;
+      }
+      case Op::Stop:
+      case Op::Play:
+      case Op::RemoveSelf: break;
     }
     return true;
   }

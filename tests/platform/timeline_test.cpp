@@ -151,6 +151,25 @@ TEST_F(Timeline, ScriptsAddedByCodeRunAfterTheArtsAndStopAllReachesTheTree) {
   EXPECT_TRUE(inner->isPlaying());
 }
 
+TEST_F(Timeline, SetScriptsWriteTheirPropertyOnTheNamedChildOrTheClip) {
+  load(R"({"symbols": {"Sets": {"kind": "clip", "frames": 3,
+    "labels": {"END": 3},
+    "scripts": {"2": [["set", "dot", "x", 12], ["set", "dot", "alpha", 0.25], ["set", "dot", "visible", false],
+                      ["set", "this", "rotation", 90], ["set", "", "scaleY", 2], ["set", "nobody", "x", 1],
+                      ["gotoAndStop", "END"]]},
+    "children": [{"symbol": "Dot", "name": "dot"}]}}})");
+  auto clip = lib().createClip("Sets");
+  auto dot = clip->child<rt::DisplayObject>("dot");
+  clip->gotoAndPlay(2);
+  EXPECT_DOUBLE_EQ(dot->x, 12);
+  EXPECT_DOUBLE_EQ(dot->alpha, 0.25);
+  EXPECT_FALSE(dot->visible);
+  EXPECT_DOUBLE_EQ(clip->rotation, 90);
+  EXPECT_DOUBLE_EQ(clip->scaleY, 2);
+  EXPECT_EQ(clip->currentFrame(), 3);
+  EXPECT_FALSE(clip->isPlaying());
+}
+
 class DemoArt : public RuntimeTest {
  protected:
   void SetUp() override { makeRuntime(std::string(MIRTE_SOURCE_DIR) + "/assets"); }
