@@ -80,6 +80,11 @@ struct Placement {
   std::optional<bool> mouseEnabled, mouseChildren;
   int frame = 0;          // child clips: start frame (0: 1)
   bool stopped = false;   // child clips: start stopped
+  // Set at load: the child's slot among the clip's placed children (one slot per layer, instance
+  // name or index in the keyframe, and symbol: keyframes that agree on these keep the object), and on
+  // a tweened keyframe the index of the same child in the next keyframe (-1: none).
+  int slot = 0;
+  int tweenTo = -1;
 };
 
 struct Keyframe {
@@ -112,6 +117,7 @@ struct ClipDef {
   std::vector<Layer> layers;                               // bottom first
   std::map<int, std::vector<ScriptCmd>> scripts;
   std::string className;
+  int slots = 0;  // distinct Placement::slot values
 };
 
 enum class SymbolKind { Clip, Shape, Text, Bitmap, Sound };

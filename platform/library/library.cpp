@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/display/bitmap.h"
@@ -65,6 +66,32 @@ bool drawItem(Graphics& g, const DrawItem& it) {
   }
   if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
   return drawn;
+}
+
+// Numbers the children of a timeline and links each tweened placement to its next keyframe.
+void compileTimeline(ClipDef& c) {
+  std::map<std::tuple<size_t, std::string, std::string>, int> ids;
+  for (size_t li = 0; li < c.layers.size(); ++li) {
+    auto& keys = c.layers[li].keys;
+    for (Keyframe& key : keys)
+      for (size_t si = 0; si < key.placements.size(); ++si) {
+        Placement& p = key.placements[si];
+        auto id = std::make_tuple(li, p.name.empty() ? "#" + std::to_string(si) : p.name, p.symbol);
+        p.slot = ids.emplace(std::move(id), int(ids.size())).first->second;
+      }
+    for (size_t k = 0; k + 1 < keys.size(); ++k) {
+      if (!keys[k].tween) continue;
+      for (Placement& p : keys[k].placements) {
+        const auto& next = keys[k + 1].placements;
+        for (size_t nj = 0; nj < next.size(); ++nj)
+          if (next[nj].slot == p.slot) {
+            p.tweenTo = int(nj);
+            break;
+          }
+      }
+    }
+  }
+  c.slots = int(ids.size());
 }
 }  // namespace
 
@@ -506,6 +533,7 @@ class LibraryLoader {
         }
       }
     }
+    compileTimeline(c);
     return true;
   }
 
@@ -661,6 +689,7 @@ std::shared_ptr<const ClipDef> Library::placeholderDef(std::string_view n) {
   key.placements.push_back(p);
   layer.keys.push_back(key);
   def->layers.push_back(layer);
+  compileTimeline(*def);
   placeholders_[std::string(n)] = def;
   return def;
 }
