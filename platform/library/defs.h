@@ -11,6 +11,7 @@
 #include "platform/core/geom.h"
 #include "platform/display/graphics.h"
 #include "platform/library/property.h"
+#include "platform/text/text_field.h"
 
 namespace rt {
 
@@ -30,7 +31,7 @@ struct DrawItem {
   int caps = 0, joints = 0;  // 0 round, 1 none/bevel, 2 square/miter
   // Text items
   double size = 28;
-  std::string align = "left";
+  TextAlign align = TextAlign::Left;
   bool bold = false;
 };
 
@@ -45,11 +46,11 @@ struct TextDef {
   Rect box{0, 0, 100, 40};
   double size = 28;
   uint32_t colour = 0x2b2e36;
-  std::string align = "left";  // left, center, right
+  TextAlign align = TextAlign::Left;
   bool bold = false;
   bool multiline = false;
   bool wordWrap = false;
-  std::string autoSize = "none";  // none, left, center, right
+  AutoSize autoSize = AutoSize::None;
   bool input = false;
   double leading = 0;
   std::string font;

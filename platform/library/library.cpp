@@ -184,6 +184,24 @@ class LibraryLoader {
     if (withAlpha && n == 7) out |= 0xff000000u;
     return true;
   }
+  // One of a few names, kept as its value.
+  template <class E>
+  bool choice(const json& o, const char* key, E& out, const std::string& path,
+              std::initializer_list<std::pair<std::string_view, E>> names, const char* message) {
+    std::string s;
+    if (!o.contains(key)) return true;
+    if (!string(o, key, s, path)) return false;
+    for (auto& [n, v] : names)
+      if (n == s) {
+        out = v;
+        return true;
+      }
+    return err(join(path, key), message);
+  }
+  bool alignment(const json& o, TextAlign& out, const std::string& path) {
+    return choice(o, "align", out, path, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+                  "must be left, center or right");
+  }
   bool numbers(const json& v, std::vector<double>& out, const std::string& field, size_t minCount, bool even) {
     if (!v.is_array()) return err(field, "must be an array of numbers");
     out.clear();
@@ -228,7 +246,7 @@ class LibraryLoader {
       good = string(o, "text", it.path, path, true);
       double x = 0, y = 0, w = 0;
       good = good && number(o, "x", x, path) && number(o, "y", y, path) && number(o, "width", w, path) &&
-             number(o, "size", it.size, path) && string(o, "align", it.align, path) && boolean(o, "bold", it.bold, path);
+             number(o, "size", it.size, path) && alignment(o, it.align, path) && boolean(o, "bold", it.bold, path);
       it.v = {x, y, w};
       if (!o.contains("color")) it.fill = 0x2b2e36;
     }
@@ -290,18 +308,17 @@ class LibraryLoader {
     double w = t.box.width, h = t.box.height;
     bool good = string(o, "text", t.text, path) && boolean(o, "html", t.html, path) && number(o, "x", t.box.x, path) &&
                 number(o, "y", t.box.y, path) && number(o, "width", w, path) && number(o, "height", h, path) &&
-                number(o, "size", t.size, path) && string(o, "align", t.align, path) && boolean(o, "bold", t.bold, path) &&
+                number(o, "size", t.size, path) && alignment(o, t.align, path) && boolean(o, "bold", t.bold, path) &&
                 boolean(o, "multiline", t.multiline, path) && boolean(o, "wordWrap", t.wordWrap, path) &&
-                string(o, "autoSize", t.autoSize, path) && boolean(o, "input", t.input, path) &&
+                choice(o, "autoSize", t.autoSize, path,
+                       {{"none", AutoSize::None}, {"left", AutoSize::Left}, {"center", AutoSize::Center}, {"right", AutoSize::Right}},
+                       "must be none, left, center or right") &&
+                boolean(o, "input", t.input, path) &&
                 number(o, "leading", t.leading, path) && string(o, "font", t.font, path);
     if (!good) return false;
     t.box.width = w;
     t.box.height = h;
     if (o.contains("color") && !colour(o["color"], t.colour, join(path, "color"))) return false;
-    if (t.align != "left" && t.align != "center" && t.align != "right")
-      return err(join(path, "align"), "must be left, center or right");
-    if (t.autoSize != "none" && t.autoSize != "left" && t.autoSize != "center" && t.autoSize != "right")
-      return err(join(path, "autoSize"), "must be none, left, center or right");
     if (t.size < 1) return err(join(path, "size"), "must be at least 1");
     return true;
   }
@@ -707,16 +724,13 @@ std::shared_ptr<TextField> makeText(const TextDef& t) {
   f.color = t.colour;
   f.bold = t.bold;
   f.leading = t.leading;
-  f.align = t.align == "center" ? TextAlign::Center : t.align == "right" ? TextAlign::Right : TextAlign::Left;
+  f.align = t.align;
   tf->defaultTextFormat = f;
   tf->multiline = t.multiline;
   tf->wordWrap = t.wordWrap;
   tf->type = t.input ? TextFieldType::Input : TextFieldType::Dynamic;
   tf->selectable = t.input;
-  tf->autoSize = t.autoSize == "left"     ? AutoSize::Left
-                 : t.autoSize == "center" ? AutoSize::Center
-                 : t.autoSize == "right"  ? AutoSize::Right
-                                          : AutoSize::None;
+  tf->autoSize = t.autoSize;
   if (t.html)
     tf->setHtmlText(t.text);
   else
@@ -867,9 +881,9 @@ std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
         if (t.v[2] > 0) {
           pango_layout_set_width(layout, int(t.v[2] * PANGO_SCALE));
           pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-          pango_layout_set_alignment(layout, t.align == "center"  ? PANGO_ALIGN_CENTER
-                                             : t.align == "right" ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
+          pango_layout_set_alignment(layout, t.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                             : t.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                           : PANGO_ALIGN_LEFT);
         }
         const uint32_t c = t.fill.value_or(0x2b2e36);
         cairo_set_source_rgba(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, t.fillAlpha);

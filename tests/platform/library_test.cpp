@@ -47,6 +47,9 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      {R"({"symbols": {"B": {"kind": "bitmap", "width": 4, "height": 4, "items": [{"text": "a", "align": "middle"}]}}})",
+       {"\"B\"", "items[0].align", "left, center or right"}},
+      {R"({"symbols": {"T": {"kind": "text", "autoSize": "both"}}})", {"\"T\"", "autoSize", "none, left, center or right"}},
   };
   for (auto& c : cases) {
     std::string err = loadBad(c.json);
