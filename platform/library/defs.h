@@ -118,7 +118,7 @@ struct ClipDef {
   std::vector<Layer> layers;                               // bottom first
   std::map<int, std::vector<ScriptCmd>> scripts;
   std::string className;
-  int slots = 0;  // distinct Placement::slot values
+  int slots = 0;  // distinct Placement::slot values (numbered by the Library as it builds the clip)
 };
 
 enum class SymbolKind { Clip, Shape, Text, Bitmap, Sound };

@@ -34,6 +34,10 @@ struct LibraryFault {
 // textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
 // field and reports each fault with its file, symbol and field; a faulty symbol is skipped, the rest
 // loads. Asking for a missing symbol logs an error once and gives a visible placeholder.
+// Everything an instance needs is made at load: shapes' drawings (shared by all instances), typed
+// frame scripts, and the slots of clips' children. A definition inline in a placement becomes the
+// symbol "clip/layer/instance" (the index in the keyframe for unnamed ones), shared by the keyframes
+// that repeat it, so the child keeps its object and tweens as a library symbol does.
 class Library {
  public:
   Library();
