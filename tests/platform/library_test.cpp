@@ -129,6 +129,14 @@ TEST_F(LibraryLoad, InstancesOfAShapeShareOneDrawingCopyOnWriteAndOneRaster) {
   EXPECT_GT(b->graphics.bounds().width, before.width);
 }
 
+TEST_F(LibraryLoad, AClipRefusedAsDefinedTwiceLeavesTheFirstOnesInlineArtAlone) {
+  load(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 10, 10], "fill": "#000000"}]}]}}})");
+  EXPECT_NE(loadBad(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 20, 20], "fill": "#000000"}]}]}}})")
+                .find("defined twice"),
+            std::string::npos);
+  EXPECT_EQ(lib().createClip("C")->child<rt::Shape>("lid")->width(), 10);
+}
+
 namespace {
 class Linked : public rt::MovieClip {
  public:
