@@ -55,8 +55,11 @@ class Library {
 
   // For missing clip symbols: a one-frame clip showing a crossed box.
   std::shared_ptr<const ClipDef> placeholderDef(std::string_view name);
-  // Names asked for that the library lacks (each reported once).
+  // Names asked for that the library lacks (each reported once), and children that code required
+  // of an instance ("Symbol/child"). A walk of the game's screens expects it empty.
   const std::set<std::string, std::less<>>& missing() const { return missing_; }
+  // Adds an entry; false when it was listed already.
+  bool addMissing(std::string_view what) { return missing_.insert(std::string(what)).second; }
 
   // Draws items into a Graphics (shapes) — text items are skipped there.
   static void drawItems(Graphics& g, const std::vector<DrawItem>& items);
