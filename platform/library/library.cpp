@@ -491,7 +491,9 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
     return false;
   }
-  return LibraryLoader(*this, fileLabel, baseDir).load(root);
+  LibraryLoader loader(*this, fileLabel, baseDir);
+  for (const ExpandFault& f : templates_.expand(root, fileLabel)) loader.fail(f.symbol, f.field, f.what);
+  return loader.load(root);
 }
 
 bool Library::loadFile(const std::string& path) {
@@ -521,6 +523,8 @@ bool Library::loadDirectory(const std::string& dir) {
     if (it->is_regular_file() && p.extension() == ".json") files.push_back(p);
   }
   std::sort(files.begin(), files.end());
+  // A file may use the templates of a file that sorts after it.
+  for (auto& f : files) templates_.collectFile(f.string());
   bool ok = true;
   for (auto& f : files) ok = loadFile(f.string()) && ok;
   return ok;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/library/defs.h"
+#include "platform/library/expand.h"
 
 namespace rt {
 
@@ -18,7 +19,8 @@ class Graphics;
 class SoundData;
 
 // The asset library: symbols by name, loaded from JSON files (every *.json under the asset folder but
-// textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
+// textfile/). Each file is {"frameRate"?: n, "templates"?: {...}, "symbols": {name: definition}}; its
+// palette colour names and template uses are expanded first (expand.h). Loading validates every
 // field and reports each fault with its file, symbol and field; a faulty symbol is skipped, the rest
 // loads. Asking for a missing symbol logs an error once and gives a visible placeholder.
 class Library {
@@ -72,6 +74,7 @@ class Library {
   std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;
   std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
   std::set<std::string, std::less<>> missing_;
+  SymbolTemplates templates_;
   std::vector<std::string> errors_;
   double frameRate_ = 0;
   friend class LibraryLoader;
