@@ -288,14 +288,14 @@ class Expansion {
   SymbolTemplates& t_;
 };
 
-void SymbolTemplates::collectFile(const std::string& path) {
+void SymbolTemplates::collectFile(const std::string& path, const std::string& label) {
   std::ifstream in(path, std::ios::binary);
   const json root = json::parse(in, nullptr, false);
   if (!root.is_object() || !root.contains("templates") || !root["templates"].is_object()) return;
   for (auto it = root["templates"].begin(); it != root["templates"].end(); ++it) {
     const json& t = it.value();
     if (t.is_object() && t.contains("params") && t["params"].is_object() && t.contains("symbol"))
-      templates_.try_emplace(it.key(), Template{t["params"], t["symbol"], path});
+      templates_.try_emplace(it.key(), Template{t["params"], t["symbol"], label});
   }
 }
 

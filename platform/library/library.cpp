@@ -554,7 +554,7 @@ bool Library::loadDirectory(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   // A file may use the templates of a file that sorts after it.
-  for (auto& f : files) templates_.collectFile(f.string());
+  for (auto& f : files) templates_.collectFile(f.string(), f.lexically_relative(dir).string());
   bool ok = true;
   for (auto& f : files) ok = loadFile(f.string(), f.lexically_relative(dir).string()) && ok;
   return ok;
