@@ -648,7 +648,9 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", "not valid JSON: " + why, line, column);
     return false;
   }
-  return LibraryLoader(*this, fileLabel, baseDir).load(root);
+  LibraryLoader loader(*this, fileLabel, baseDir);
+  for (const ExpandFault& f : templates_.expand(root, fileLabel)) loader.fail(f.symbol, f.field, f.what);
+  return loader.load(root);
 }
 
 bool Library::loadFile(const std::string& path, const std::string& label) {
@@ -679,6 +681,8 @@ bool Library::loadDirectory(const std::string& dir) {
     if (it->is_regular_file() && p.extension() == ".json") files.push_back(p);
   }
   std::sort(files.begin(), files.end());
+  // A file may use the templates of a file that sorts after it.
+  for (auto& f : files) templates_.collectFile(f.string(), f.lexically_relative(dir).string());
   bool ok = true;
   for (auto& f : files) ok = loadFile(f.string(), f.lexically_relative(dir).string()) && ok;
   return ok;
