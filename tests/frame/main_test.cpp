@@ -92,6 +92,7 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
                                              "mcInBmpDisposer", "createSaveData", "install", "firstGate", "toScene"}));
   EXPECT_EQ(main->dataTable->stageNum(), 50);
   EXPECT_TRUE(settle("TitleScene"));
+  EXPECT_TRUE(lib().missing().empty());
 }
 
 TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
