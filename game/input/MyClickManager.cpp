@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/movie_clip.h"
@@ -51,7 +51,8 @@ std::shared_ptr<MyClick> MyClickManager::findOrAdd(const rt::DisplayObjectPtr& o
   r->obj = obj;
   r->raw = obj.get();
   r->self = r;
-  r->meido_change_ng = MainLink::rootObject(*obj) || MainLink::sceneObject(*obj);
+  const GameContext* context = GameContext::current();
+  r->meido_change_ng = context && (context->isRoot(*obj) || context->isScene(*obj));
   myClickArr_.push_back(r);
   return r;
 }

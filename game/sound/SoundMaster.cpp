@@ -64,7 +64,7 @@ const std::vector<SoundMaster::Entry>& SoundMaster::bgmEntries() {
   return entries;
 }
 
-SoundMaster::SoundMaster(SoundHost host) : sm(std::make_unique<MySoundManager>(host)), host_(std::move(host)) {
+SoundMaster::SoundMaster(GameContext& context) : sm(std::make_unique<MySoundManager>(context)), context_(context) {
   sm->setCacheSEMax(10);
   for (const Entry& e : seEntries()) {
     const std::string id(e.id);
@@ -77,7 +77,7 @@ SoundMaster::SoundMaster(SoundHost host) : sm(std::make_unique<MySoundManager>(h
   sm->traceEnable();
 }
 
-SoundMaster::~SoundMaster() { SoundDG::forget(this); }
+SoundMaster::~SoundMaster() = default;
 
 void SoundMaster::nextTestBGM() {
   ++testBGMNo;

@@ -7,7 +7,6 @@
 
 #include "sound/MusicFront.h"
 #include "sound/MySoundManager.h"
-#include "sound/SoundHost.h"
 
 // The app's sound front: builds the sound manager, registers every sound id of the game (each id
 // is also the name of its library sound) and forwards the calls to the manager. Main builds it
@@ -28,12 +27,13 @@ class SoundMaster : public MusicFront {
   static const std::vector<Entry>& seEntries();
   static const std::vector<Entry>& bgmEntries();
 
-  explicit SoundMaster(SoundHost host);
+  // The context outlives the front.
+  explicit SoundMaster(GameContext& context);
   ~SoundMaster() override;
   SoundMaster(const SoundMaster&) = delete;
   SoundMaster& operator=(const SoundMaster&) = delete;
 
-  const SoundHost& host() const { return host_; }
+  GameContext& context() const { return context_; }
 
   void playSE(const std::string& id) { sm->playSE(id); }
   void stopSE(const std::string& id) { sm->stopSE(id); }
@@ -85,5 +85,5 @@ class SoundMaster : public MusicFront {
   const std::unique_ptr<MySoundManager> sm;
 
  private:
-  SoundHost host_;
+  GameContext& context_;
 };

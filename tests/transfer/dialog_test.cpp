@@ -21,6 +21,7 @@
 #include "support/gate.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 #include "transfer/transfer_support.h"
 
 namespace {
@@ -41,29 +42,25 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);
+    context.runtime = rt.get();
+    context.rootDisplay = root;
     clicks = std::make_unique<MyClickManager>(0);
     sender.start();
     receiver.start();
   }
   void TearDown() override {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    DataIkouPop::setLinks({});
     transfer.reset();
     clicks.reset();
     TwoDevicesTest::TearDown();
   }
 
   // The dialog of a device's run, its transfer talking to `base` (the stand-in when empty).
-  void useDevice(Device& device, const std::string& base = "", DataIkouPop::ContactFunc contact = {}) {
+  void useDevice(Device& device, const std::string& base = "", std::function<bool(std::string&)> contact = {}) {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
     transfer = std::make_unique<SaveTransfer>(device.store(), settings(base));
-    DataIkouPop::Links links;
-    links.root = root;
-    links.so = &device.store();
-    links.transfer = transfer.get();
-    links.clicks = clicks.get();
-    links.openContact = std::move(contact);
-    DataIkouPop::setLinks(std::move(links));
+    context.so = testsupport::borrowed<BaseSharedObject>(device.store());
+    context.openContactHook = std::move(contact);
   }
 
   rt::DisplayObjectPtr at(const std::string& path) {
@@ -141,9 +138,11 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     return n;
   }
 
+  // The dialog's context: the root, the device's store, its transfer client and the click registry.
+  testsupport::TestContext context;
   std::shared_ptr<rt::Sprite> root;
-  std::unique_ptr<MyClickManager> clicks;
-  std::unique_ptr<SaveTransfer> transfer;
+  std::unique_ptr<MyClickManager>& clicks = context.myClickManager;
+  std::unique_ptr<SaveTransfer>& transfer = context.saveTransfer;
 };
 
 TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
@@ -476,7 +475,7 @@ TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
   sender.store().data["rand_id"] = "0042";
   struct Case {
     std::string name;
-    DataIkouPop::ContactFunc contact;
+    std::function<bool(std::string&)> contact;
     std::string line;
   };
   const std::vector<Case> cases = {
@@ -501,14 +500,8 @@ TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
 
 TEST_F(DataIkouPopTest, PanelsAndTheBusyIndicatorAreCentredInTheVisibleArea) {
   useDevice(sender);
-  DataIkouPop::Links links;
-  links.root = root;
-  links.so = &sender.store();
-  links.transfer = transfer.get();
-  links.clicks = clicks.get();
-  links.displayWidth = [] { return 640.0; };
-  links.displayHeight = [] { return 1270.0; };
-  DataIkouPop::setLinks(links);
+  context.displayWidth = 640;
+  context.displayHeight = 1270;
   DataIkouPop::show();
   auto top = at("top_in");
   EXPECT_EQ(top->x, std::trunc(320 - top->width() / 2));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "context/GameContext.h"
+
+namespace testsupport {
+
+// The game's context for tests that build parts without Main: current for its lifetime, on the
+// given runtime. A hook that is set answers in place of the context's own call.
+class TestContext : public GameContext {
+ public:
+  explicit TestContext(rt::Runtime* rt = nullptr) {
+    runtime = rt;
+    becomeCurrent();
+  }
+
+  MusicFront* musicFrontHook = nullptr;
+  std::function<void(const std::string& id)> playSEHook;
+  std::function<bool(const rt::DisplayObject& obj)> isSceneHook;
+  std::function<bool()> screenCoveredHook;
+  std::function<bool(std::string& error)> openContactHook;
+
+  MusicFront* musicFront() override { return musicFrontHook ? musicFrontHook : GameContext::musicFront(); }
+  void playSE(const std::string& id) override {
+    if (playSEHook)
+      playSEHook(id);
+    else
+      GameContext::playSE(id);
+  }
+  bool isScene(const rt::DisplayObject& obj) const override {
+    return isSceneHook ? isSceneHook(obj) : GameContext::isScene(obj);
+  }
+  bool screenCovered() const override { return screenCoveredHook ? screenCoveredHook() : GameContext::screenCovered(); }
+  bool openContact(std::string& error) override {
+    return openContactHook ? openContactHook(error) : GameContext::openContact(error);
+  }
+};
+
+// A shared pointer to an object the test owns, for a context's field; it frees nothing.
+template <class T>
+std::shared_ptr<T> borrowed(T& object) {
+  return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
+}
+
+}  // namespace testsupport
