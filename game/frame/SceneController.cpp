@@ -94,8 +94,7 @@ void SceneController::sceneChange(const SceneClass& sceneClass) {
   usePer_ = onetimeFpsOkPer_ > 0 ? onetimeFpsOkPer_ : fpsOkPer_;
   useSec_ = onetimeFpsOkSec_ > 0 ? onetimeFpsOkSec_ : fpsOkSec_;
   closedHandled_ = false;
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   if (main_ && !fpsCheck_.connected())
     fpsCheck_ = main_->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { fpsCheck(); });
 
@@ -136,26 +135,34 @@ void SceneController::fpsCheck() {
     loading->keepFadeOut();
     return;
   }
-  if (showInterFlg_) {
-    const int fps = main_ ? main_->fps : 24;
-    if (leadState_ == 0) {
-      leadState_ = 2;
-      leadCount_ = 0;
-      return;
-    }
-    if (leadState_ == 2) {
-      if (++leadCount_ >= fps / 2.5) leadState_ = 3;
-      return;
-    }
-    if (leadState_ == 3 && cm_disp_checkFlg_) {
-      cm_disp_checkFlg_ = false;
-      if (cm_disp_start()) {
-        loading->keepFadeOut();
-        return;
-      }
+  if (showInterFlg_ && leadInStep((main_ ? main_->fps : 24) / 2.5, false)) return;
+  finishChange();
+}
+
+bool SceneController::leadInStep(double ticks, bool goOn) {
+  if (leadState_ == LeadIn::Idle) {
+    leadState_ = LeadIn::Counting;
+    leadCount_ = 0;
+    if (!goOn) return true;
+  }
+  if (leadState_ == LeadIn::Counting) {
+    if (++leadCount_ < ticks) return true;
+    leadState_ = LeadIn::Ready;
+    if (!goOn) return true;
+  }
+  if (cm_disp_checkFlg_) {
+    cm_disp_checkFlg_ = false;
+    if (cm_disp_start()) {
+      loading->keepFadeOut();
+      return true;
     }
   }
-  finishChange();
+  return false;
+}
+
+void SceneController::resetLeadIn() {
+  leadState_ = LeadIn::Idle;
+  leadCount_ = 0;
 }
 
 void SceneController::curtainClosed() {
@@ -246,8 +253,7 @@ void SceneController::interstitialFinishedCallback(const std::string& result) {
 }
 
 void SceneController::finishChange() {
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   loading->startFadeIn([this] { loadingFinishedCallback(); });
   fpsCheck_.disconnect();
   transferDialog();
@@ -289,8 +295,7 @@ void SceneController::showInterNow(const std::string& eventTag) {
   if (ad()) ad()->hideAllAds();
   loading->startFadeOut();
   closedHandled_ = false;
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   if (main_) cmLoop_ = main_->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { cm_loop(); });
 }
 
@@ -306,24 +311,8 @@ void SceneController::cm_loop() {
     loading->keepFadeOut();
     return;
   }
-  const int fps = main_ ? main_->fps : 24;
-  if (leadState_ == 0) {
-    leadState_ = 2;
-    leadCount_ = 0;
-  }
-  if (leadState_ == 2) {
-    if (++leadCount_ < fps / 1.2) return;
-    leadState_ = 3;
-  }
-  if (leadState_ == 3 && cm_disp_checkFlg_) {
-    cm_disp_checkFlg_ = false;
-    if (cm_disp_start()) {
-      loading->keepFadeOut();
-      return;
-    }
-  }
-  leadState_ = 0;
-  leadCount_ = 0;
+  if (leadInStep((main_ ? main_->fps : 24) / 1.2, true)) return;
+  resetLeadIn();
   loading->startFadeIn([this] { loadingFinishedCallback(); });
   cmLoop_.disconnect();
 }

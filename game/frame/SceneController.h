@@ -103,7 +103,15 @@ class SceneController {
   bool showInterFlg_ = false;
   bool cm_disp_checkFlg_ = false;
   std::string currentInterEventTag_;
-  int leadState_ = 0;
+  // The lead-in before an interstitial: armed, then counting ticks, then ready to show.
+  enum class LeadIn { Idle, Counting, Ready };
+  // One tick of the lead-in and the one attempt to show; true while the curtain holds (the tick
+  // ends here), false when it may open. With goOn, arming and the end of the count go on to the
+  // next stage in the same tick; without, each ends the tick.
+  bool leadInStep(double ticks, bool goOn);
+  void resetLeadIn();
+
+  LeadIn leadState_ = LeadIn::Idle;
   double leadCount_ = 0;
 
   rt::ScopedConnection fpsCheck_;
