@@ -41,6 +41,8 @@ bool GameContext::becomeCurrent() {
   return true;
 }
 
+rt::Runtime* GameContext::currentRuntime() { return current_ ? current_->runtime : nullptr; }
+
 int GameContext::currentFps() { return current_ ? current_->fps : 24; }
 
 void GameContext::playSound(const std::string& id) {

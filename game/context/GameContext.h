@@ -61,6 +61,8 @@ class GameContext {
   // Becomes the current context unless another one is (false then); it stays current until it goes.
   bool becomeCurrent();
 
+  // The current context's runtime; none without a context.
+  static rt::Runtime* currentRuntime();
   // The current context's frame rate; 24 without one.
   static int currentFps();
   // The current context's sound effect, if there is a context; a failure is logged, never thrown.

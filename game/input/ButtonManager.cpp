@@ -84,7 +84,7 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   holder->removeChildren();
   holder->x = holder->y = 0;
   holder->scaleX = holder->scaleY = 1;
-  if (auto* rtm = rt::Runtime::current()) {
+  if (auto* rtm = GameContext::currentRuntime()) {
     auto bmp = std::make_shared<rt::Bitmap>(rtm->library().bitmapData(kHitAreaBitmap));
     if (bmp->bitmapData && bmp->bitmapData->width() > 0 && bmp->bitmapData->height() > 0) {
       bmp->scaleX = w / bmp->bitmapData->width();

@@ -86,7 +86,7 @@ void listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Conn
 }
 
 void listenWindowLeave(Connections& out, const TouchCallback& leave) {
-  if (auto* r = rt::Runtime::current()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
+  if (auto* r = GameContext::currentRuntime()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
 }
 
 // ---- ScrollBar ----------------------------------------------------------------------------------

@@ -289,7 +289,7 @@ void MyClickManager::moveTimerStopAll() {
 // ---- touch handling -----------------------------------------------------------------------------
 
 std::shared_ptr<rt::Event> MyClickManager::keep(const rt::Event& e) {
-  const uint64_t turn = rt::Runtime::current() ? rt::Runtime::current()->turns() : 0;
+  const uint64_t turn = GameContext::currentRuntime() ? GameContext::currentRuntime()->turns() : 0;
   if (auto c = kept_.copy.lock()) {
     if (kept_.raw == &e && kept_.turn == turn && kept_.type == e.type && kept_.target == e.target.get() &&
         kept_.stageX == e.stageX && kept_.stageY == e.stageY)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "context/GameContext.h"
+#include "support/runtime_fixture.h"
 
 namespace testsupport {
 
@@ -44,5 +45,20 @@ template <class T>
 std::shared_ptr<T> borrowed(T& object) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
 }
+
+// A headless runtime (RuntimeTest) with a current context on it.
+class GameTest : public testing_support::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    context = std::make_unique<TestContext>(rt.get());
+  }
+  void TearDown() override {
+    context.reset();
+    RuntimeTest::TearDown();
+  }
+
+  std::unique_ptr<TestContext> context;
+};
 
 }  // namespace testsupport

@@ -42,25 +42,24 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);
-    context.runtime = rt.get();
-    context.rootDisplay = root;
-    clicks = std::make_unique<MyClickManager>(0);
+    context->rootDisplay = root;
+    clicks() = std::make_unique<MyClickManager>(0);
     sender.start();
     receiver.start();
   }
   void TearDown() override {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    transfer.reset();
-    clicks.reset();
+    transfer().reset();
+    clicks().reset();
     TwoDevicesTest::TearDown();
   }
 
   // The dialog of a device's run, its transfer talking to `base` (the stand-in when empty).
   void useDevice(Device& device, const std::string& base = "", std::function<bool(std::string&)> contact = {}) {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    transfer = std::make_unique<SaveTransfer>(device.store(), settings(base));
-    context.so = testsupport::borrowed<BaseSharedObject>(device.store());
-    context.openContactHook = std::move(contact);
+    transfer() = std::make_unique<SaveTransfer>(device.store(), settings(base));
+    context->so = testsupport::borrowed<BaseSharedObject>(device.store());
+    context->openContactHook = std::move(contact);
   }
 
   rt::DisplayObjectPtr at(const std::string& path) {
@@ -138,11 +137,11 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     return n;
   }
 
-  // The dialog's context: the root, the device's store, its transfer client and the click registry.
-  testsupport::TestContext context;
+  // The dialog's context (the base's) holds the device's store, its transfer client and the click
+  // registry.
+  std::unique_ptr<MyClickManager>& clicks() { return context->myClickManager; }
+  std::unique_ptr<SaveTransfer>& transfer() { return context->saveTransfer; }
   std::shared_ptr<rt::Sprite> root;
-  std::unique_ptr<MyClickManager>& clicks = context.myClickManager;
-  std::unique_ptr<SaveTransfer>& transfer = context.saveTransfer;
 };
 
 TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
@@ -217,7 +216,7 @@ TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
 
   // Started again, the receiver holds the sender's progress.
   DataIkouPop::instance()->dispose();
-  transfer.reset();
+  transfer().reset();
   receiver.start();
   EXPECT_EQ(receiver.store().data["stageStats"], SaveValue(SaveArray{"5", "5", "3", "2"}));
   EXPECT_EQ(receiver.store().data["bgmVol"], SaveValue("0.4"));
@@ -274,7 +273,7 @@ TEST_F(DataIkouPopTest, AFailedImportLeavesTheReceiversSaveAsItWasAndShowsTheFai
     EXPECT_TRUE(receiver.store().flush()) << "saving goes on";
   }
   DataIkouPop::instance()->dispose();
-  transfer.reset();
+  transfer().reset();
   receiver.start();
   EXPECT_EQ(receiver.store().data["stageStats"], SaveValue(SaveArray{"2"}));
   EXPECT_EQ(receiver.store().data["after"], SaveValue("no answer"));
@@ -410,7 +409,7 @@ TEST_F(DataIkouPopTest, ARequestTheTransferRefusesFailsAtOnceAndTouchesNothing) 
   useDevice(sender, peer.url());
   // Another operation of the same transfer client is under way.
   int other = -1;
-  ASSERT_TRUE(transfer->getSaveData("ABCD2345", "1234", [&](int ok) { other = ok; }));
+  ASSERT_TRUE(transfer()->getSaveData("ABCD2345", "1234", [&](int ok) { other = ok; }));
 
   DataIkouPop::show();
   tapOn("top_in/okuruBtn");
@@ -475,10 +474,10 @@ TEST_F(DataIkouPopTest, TheSentPanelStaysUntilACancelIsConfirmed) {
   EXPECT_FALSE(DataIkouPop::isShown());
   EXPECT_FALSE(onScreen());
   // Closed, its taps are gone; shown again, it starts from the first panel.
-  EXPECT_FALSE(clicks->hitCheck(at("sousin_in/closeBtn")));
+  EXPECT_FALSE(clicks()->hitCheck(at("sousin_in/closeBtn")));
   DataIkouPop::show();
   EXPECT_EQ(panels(), "top_in");
-  EXPECT_TRUE(clicks->hitCheck(at("top_in/okuruBtn")));
+  EXPECT_TRUE(clicks()->hitCheck(at("top_in/okuruBtn")));
 }
 
 TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
@@ -512,8 +511,8 @@ TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
 
 TEST_F(DataIkouPopTest, PanelsAndTheBusyIndicatorAreCentredInTheVisibleArea) {
   useDevice(sender);
-  context.displayWidth = 640;
-  context.displayHeight = 1270;
+  context->displayWidth = 640;
+  context->displayHeight = 1270;
   DataIkouPop::show();
   auto top = at("top_in");
   EXPECT_EQ(top->x, std::trunc(320 - top->width() / 2));

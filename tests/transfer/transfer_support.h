@@ -19,6 +19,7 @@
 #include "save/SaveTransfer.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 #include "support/save_table.h"
 #include "support/temp_dir.h"
 
@@ -85,10 +86,10 @@ class FormPeer : public testsupport::HttpPeer {
 
 // A headless runtime with the stand-in server on loopback (in a folder of its own, quiet) and two
 // devices' storage. Subclasses start the devices' stores.
-class TwoDevicesTest : public testing_support::RuntimeTest {
+class TwoDevicesTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     standin::ServerOptions o;
     o.dataDir = serverDir.path();
     o.log = [](std::string_view) {};
@@ -97,7 +98,7 @@ class TwoDevicesTest : public testing_support::RuntimeTest {
     ASSERT_TRUE(server->start(&error)) << error;
   }
   void TearDown() override {
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
     server->stop();
   }
 
