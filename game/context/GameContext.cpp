@@ -90,6 +90,12 @@ bool GameContext::sinsaCheck() { return !adManager || adManager->sinsaCheck(); }
 void GameContext::sendEventUnique(const std::string& name, int stageNo) { SysUtil::sendEventUnique(name, stageNo); }
 void GameContext::sendEvent(const std::string& name, int stageNo) { SysUtil::sendEvent(name, stageNo); }
 
+bool GameContext::dispose(const std::shared_ptr<rt::DisplayObject>& obj) {
+  if (!mcInBmpDisposer) return false;
+  mcInBmpDisposer->deleteDisplayObject(obj, false);
+  return true;
+}
+
 bool GameContext::openContact(std::string& error) {
   SysUtil::openContact();
   error = DataIkouPop::kNoContact;

@@ -118,6 +118,9 @@ class GameContext {
   // The event facade: event name and stage number ("StageClear", 3 sends "StageClear-003").
   virtual void sendEventUnique(const std::string& name, int stageNo);
   virtual void sendEvent(const std::string& name, int stageNo);
+  // Hands a display tree to the display-tree disposer (McInBmpDisposer, without taking it out of
+  // its parent); false when there is none.
+  virtual bool dispose(const std::shared_ptr<rt::DisplayObject>& obj);
   // Opens the contact page; false with the reason in `error` when it cannot.
   virtual bool openContact(std::string& error);
 

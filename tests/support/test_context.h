@@ -23,6 +23,7 @@ class TestContext : public GameContext {
   std::function<bool(const rt::DisplayObject& obj)> isSceneHook;
   std::function<bool()> screenCoveredHook;
   std::function<bool(std::string& error)> openContactHook;
+  std::function<bool(const std::shared_ptr<rt::DisplayObject>& obj)> disposeHook;
 
   MusicFront* musicFront() override { return musicFrontHook ? musicFrontHook : GameContext::musicFront(); }
   void playSE(const std::string& id) override {
@@ -35,6 +36,9 @@ class TestContext : public GameContext {
     return isSceneHook ? isSceneHook(obj) : GameContext::isScene(obj);
   }
   bool screenCovered() const override { return screenCoveredHook ? screenCoveredHook() : GameContext::screenCovered(); }
+  bool dispose(const std::shared_ptr<rt::DisplayObject>& obj) override {
+    return disposeHook ? disposeHook(obj) : GameContext::dispose(obj);
+  }
   bool openContact(std::string& error) override {
     return openContactHook ? openContactHook(error) : GameContext::openContact(error);
   }
