@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "context/GameContext.h"
 #include "frame/IFScene.h"
@@ -77,16 +78,20 @@ class Main : public rt::MovieClip, public GameContext {
 
   // The started scene's class, "" during a change.
   std::string startedScene() const;
-  // False when the data files could not be loaded: the game holds on a notice instead of the title.
+  // False when a data file or a library file could not be loaded: the game holds on a notice
+  // instead of the title.
   bool dataReady() const { return dataReady_; }
+  // Why the game holds ("" while it does not): each file's fault, one a line.
+  const std::string& startFault() const { return startFault_; }
 
  private:
   void startUp(MainOptions options);
   void step(std::string_view name);
-  bool loadDataFiles();
-  void showDataFault(const std::string& text);
+  bool checkFiles();
+  void showFileFault(const std::vector<std::string>& faults);
 
   MainOptions options_;
   rt::ScopedConnection keyListener_;
   bool dataReady_ = false;
+  std::string startFault_;
 };
