@@ -7,7 +7,8 @@
 // Every part reaches the managers here: the entry object's code through Main::getInstance(), the
 // folders beneath it (input/, anim/, sound/, save/) through GameContext::current(), which is the
 // same object. Managers are declared in start-up order and go in the reverse order when the
-// context goes; nothing else keeps a pointer to one.
+// context goes. A manager may be handed another at its construction; nothing outside the managers
+// keeps a pointer to one.
 //
 // The virtual calls at the end are what the lower folders ask of parts above them (the sound
 // front, the ad front, the event facade, the scene contract). Their own definitions do the real
