@@ -99,18 +99,10 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   targetMC->mouseChildren = false;
 
   std::weak_ptr<rt::DisplayObjectContainer> wb = targetMC;
-  std::weak_ptr<int> life = life_;
   clicks_.addEventListenerDownUp(
-      targetMC,
-      [this, life, wb](rt::Event&) {
-        if (life.lock()) onDown(wb);
-      },
-      [this, life, wb](rt::Event& e) {
-        if (life.lock()) onUp(wb, e);
-      });
-  clicks_.addEventListenerOut(targetMC, [this, life, wb](rt::Event&) {
-    if (life.lock()) onOut(wb);
-  });
+      targetMC, life_.guard([this, wb](rt::Event&) { onDown(wb); }),
+      life_.guard([this, wb](rt::Event& e) { onUp(wb, e); }));
+  clicks_.addEventListenerOut(targetMC, life_.guard([this, wb](rt::Event&) { onOut(wb); }));
 
   Entry* en = find(targetMC.get());
   if (!en) {

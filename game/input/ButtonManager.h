@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/MyClickManager.h"
+#include "platform/core/life.h"
 #include "platform/display/sprite.h"
 
 // The invisible full-size hit rectangle that a registration lays into a button as its topmost child.
@@ -89,5 +90,5 @@ class ButtonManager {
   MyClickManager& clicks_;
   std::vector<Entry> entries_;
   std::string standardSeStr_ = "SE_BUTTON";
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;
 };

@@ -106,14 +106,9 @@ void ScrollBar::listenSteps(const rt::DisplayObjectPtr& up, const rt::DisplayObj
                             TouchCallback onDown) {
   myUEbtn_ = up;
   mySHITAbtn_ = down;
-  std::weak_ptr<int> life = life_;
-  clicks_.addEventListener(up, [life, onUp = std::move(onUp)](rt::Event& e) {
-    if (life.lock()) onUp(e);
-  });
+  clicks_.addEventListener(up, life_.guard(std::move(onUp)));
   clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [life, onDown = std::move(onDown)](rt::Event& e) {
-    if (life.lock()) onDown(e);
-  });
+  clicks_.addEventListener(down, life_.guard(std::move(onDown)));
   clicks_.setDownMeido(down, 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "input/MyClickManager.h"
 #include "platform/core/event.h"
+#include "platform/core/life.h"
 #include "platform/display/display_object.h"
 
 // What the vertical and the horizontal drag scroller share: the touch wiring, the drag and glide
@@ -79,7 +80,7 @@ class ScrollBar {
   std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
 
  private:
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;
 };
 
 }  // namespace drag_scroll

@@ -118,12 +118,4 @@ class Runtime {
   Runtime* previous_ = nullptr;
 };
 
-// Lifts a member call onto a weak owner: the call is skipped once the owner is gone.
-template <class T, class Fn>
-auto weakly(const std::shared_ptr<T>& owner, Fn fn) {
-  return [w = std::weak_ptr<T>(owner), fn](auto&&... args) {
-    if (auto s = w.lock()) fn(*s, std::forward<decltype(args)>(args)...);
-  };
-}
-
 }  // namespace rt
