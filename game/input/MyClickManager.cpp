@@ -305,12 +305,13 @@ void MyClickManager::schedule(const TouchCallback& fn, std::shared_ptr<rt::Event
                               const std::weak_ptr<rt::DisplayObject>& obj) {
   if (!fn) return;
   std::weak_ptr<rt::DisplayObject> target = original.target;
-  rt::setTimeout(1, [fn, e = std::move(e), target, obj] {
+  std::erase_if(scheduled_, [](const rt::Timeout& t) { return !t.pending(); });
+  scheduled_.push_back(rt::setTimeout(1, [fn, e = std::move(e), target, obj] {
     if (obj.expired()) return;  // the registered object is gone
     e->target = target.lock();
     runCallback(fn, *e);
     e->target.reset();
-  });
+  }));
 }
 
 void MyClickManager::onPress(MyClick& r, rt::Event& e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/timer.h"
 #include "platform/display/display_object.h"
 
 // A touch callback: receives the runtime's touch event (target, local point, stage point).
@@ -121,6 +122,7 @@ class MyClickManager {
 
   std::vector<std::shared_ptr<MyClick>> myClickArr_;
   double commonDownMeido_;
+  std::vector<rt::Timeout> scheduled_;  // the callbacks' 1 ms timers; they go with the registry
 
   struct KeptEvent {
     const rt::Event* raw = nullptr;
