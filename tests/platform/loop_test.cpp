@@ -66,6 +66,45 @@ TEST_F(LoopOrder, OffStageObjectsReceiveTheTickAndDeadOwnersNever) {
   EXPECT_EQ(ticks, 2);
 }
 
+TEST_F(LoopOrder, AnObjectDroppedEarlierInTheTickGetsNothingMoreOfIt) {
+  load(R"({"symbols": {"Two": {"kind": "clip", "frames": 2}}})");
+  std::vector<std::string> log;
+  auto first = lib().createClip("Two");
+  auto second = lib().createClip("Two");
+  auto listener = std::make_shared<rt::Sprite>();
+  stage().addChild(first);
+  stage().addChild(second);
+  first->flushFrameScripts();
+  second->flushFrameScripts();
+  first->addFrameScript(2, [&] {
+    log.push_back("first");
+    stage().removeChild(second);
+    second.reset();
+  });
+  second->addFrameScript(2, [&] { log.push_back("second"); });
+  rt::ScopedConnection c1 = first->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) {
+    log.push_back("tick");
+    listener.reset();
+  });
+  rt::ScopedConnection c2 = listener->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("dropped"); });
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "tick"}));
+}
+
+TEST_F(LoopOrder, ARuntimeTicksOnlyWhatJoinedItsOwnLists) {
+  int ticks = 0;
+  auto s = std::make_shared<rt::Sprite>();
+  rt::ScopedConnection c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ++ticks; });
+  frames(1);
+  makeRuntime("");
+  frames(2);
+  EXPECT_EQ(ticks, 1) << "the listener joined the runtime that is gone";
+  c.disconnect();
+  c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ticks += 10; });
+  frames(1);
+  EXPECT_EQ(ticks, 11);
+}
+
 TEST_F(LoopOrder, FrameRateZeroStopsTicksButNotTimers) {
   int ticks = 0, fired = 0;
   auto s = std::make_shared<rt::Sprite>();
