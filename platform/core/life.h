@@ -4,19 +4,35 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/event.h"
+
 namespace rt {
 
 // The life of an owner as its callbacks see it. The owner keeps the token as a field and hands out
 // callbacks made by guard(); once the token goes (its owner is destroyed, or end() is called) none of
-// them runs again. A token may carry an ending, run once when it goes: a registration that leaves its
+// them runs again. A life may carry an ending, run once when it ends: a registration that leaves its
 // registry when the token its owner keeps is dropped.
 //
-// Move-only: one owner, one life. A moved-from token is over and ends nothing.
+// Move-only: each token is one holder. share() makes another holder of the same life, which then
+// lasts until its last holder lets go (a registration made again into a slot that an earlier one
+// filled holds that slot's life too). A moved-from token holds nothing.
 class LifeToken {
+  struct Core {
+    Core() = default;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    std::function<void()> ending;
+    ~Core() {
+      if (ending) guarded("life ending", ending);
+    }
+  };
+
  public:
   LifeToken() : core_(std::make_shared<Core>()) {}
-  explicit LifeToken(std::function<void()> ending) : core_(std::make_shared<Core>(Core{std::move(ending)})) {}
-  LifeToken(LifeToken&& o) noexcept : core_(std::move(o.core_)) {}
+  explicit LifeToken(std::function<void()> ending) : core_(std::make_shared<Core>()) {
+    core_->ending = std::move(ending);
+  }
+  LifeToken(LifeToken&& o) noexcept = default;
   LifeToken& operator=(LifeToken&& o) noexcept {
     if (this != &o) {
       end();
@@ -28,41 +44,42 @@ class LifeToken {
   LifeToken& operator=(const LifeToken&) = delete;
   ~LifeToken() { end(); }
 
-  // Ends the life now: guarded callbacks stop, then the ending runs.
+  // This holder lets go; with the last one the life ends: guarded callbacks stop, then the ending runs.
   void end() {
     auto core = std::move(core_);
-    if (!core || !core->ending) return;
-    auto ending = std::move(core->ending);
     core.reset();
-    ending();
   }
   bool alive() const { return core_ != nullptr; }
+  LifeToken share() const { return LifeToken(core_); }
 
-  // A weak view of the life, for callbacks that check it themselves.
+  // A weak view of the life, for callbacks and registries that check it themselves.
   class Watch {
    public:
     Watch() = default;
     bool alive() const { return !w_.expired(); }
+    // Another holder of the life while it lasts; a token that holds nothing once it has ended.
+    LifeToken hold() const { return LifeToken(w_.lock()); }
+    // fn, run only while the life lasts.
+    template <class Fn>
+    auto guard(Fn fn) const {
+      return [w = *this, fn = std::move(fn)](auto&&... args) {
+        if (w.alive()) fn(std::forward<decltype(args)>(args)...);
+      };
+    }
 
    private:
     friend class LifeToken;
-    explicit Watch(std::weak_ptr<const void> w) : w_(std::move(w)) {}
-    std::weak_ptr<const void> w_;
+    explicit Watch(std::weak_ptr<Core> w) : w_(std::move(w)) {}
+    std::weak_ptr<Core> w_;
   };
   Watch watch() const { return Watch(core_); }
-
-  // fn, run only while this life lasts.
   template <class Fn>
   auto guard(Fn fn) const {
-    return [w = watch(), fn = std::move(fn)](auto&&... args) {
-      if (w.alive()) fn(std::forward<decltype(args)>(args)...);
-    };
+    return watch().guard(std::move(fn));
   }
 
  private:
-  struct Core {
-    std::function<void()> ending;
-  };
+  explicit LifeToken(std::shared_ptr<Core> core) : core_(std::move(core)) {}
   std::shared_ptr<Core> core_;
 };
 
