@@ -10,12 +10,10 @@ namespace rt {
 
 // The life of an owner as its callbacks see it. The owner keeps the token as a field and hands out
 // callbacks made by guard(); once the token goes (its owner is destroyed, or end() is called) none of
-// them runs again. A life may carry an ending, run once when it ends: a registration that leaves its
+// them runs again. A token may carry an ending, run once when it goes: a registration that leaves its
 // registry when the token its owner keeps is dropped.
 //
-// Move-only: each token is one holder. share() makes another holder of the same life, which then
-// lasts until its last holder lets go (a registration made again into a slot that an earlier one
-// filled holds that slot's life too). A moved-from token holds nothing.
+// Move-only: one owner, one life. A moved-from token, and none(), hold no life.
 class LifeToken {
   struct Core {
     Core() = default;
@@ -44,21 +42,21 @@ class LifeToken {
   LifeToken& operator=(const LifeToken&) = delete;
   ~LifeToken() { end(); }
 
-  // This holder lets go; with the last one the life ends: guarded callbacks stop, then the ending runs.
+  // A token that holds no life: what a registration that was ignored returns.
+  static LifeToken none() { return LifeToken(std::shared_ptr<Core>()); }
+
+  // Ends the life now: guarded callbacks stop, then the ending runs.
   void end() {
     auto core = std::move(core_);
     core.reset();
   }
   bool alive() const { return core_ != nullptr; }
-  LifeToken share() const { return LifeToken(core_); }
 
   // A weak view of the life, for callbacks and registries that check it themselves.
   class Watch {
    public:
     Watch() = default;
     bool alive() const { return !w_.expired(); }
-    // Another holder of the life while it lasts; a token that holds nothing once it has ended.
-    LifeToken hold() const { return LifeToken(w_.lock()); }
     // fn, run only while the life lasts.
     template <class Fn>
     auto guard(Fn fn) const {

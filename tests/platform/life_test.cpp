@@ -54,18 +54,13 @@ TEST(LifeToken, AMoveHandsTheLifeOverAndAssignmentEndsTheOldOne) {
   EXPECT_EQ(ended, (std::vector<int>{1, 2}));
 }
 
-TEST(LifeToken, ASharedLifeLastsUntilItsLastHolderLetsGo) {
-  int endings = 0;
-  rt::LifeToken first([&] { ++endings; });
-  rt::LifeToken second = first.watch().hold();
-  rt::LifeToken third = second.share();
-  first.end();
-  second.end();
-  EXPECT_EQ(endings, 0);
-  EXPECT_TRUE(third.watch().alive());
-  third.end();
-  EXPECT_EQ(endings, 1);
-  EXPECT_FALSE(third.watch().hold().alive()) << "an ended life has no holders to make";
+TEST(LifeToken, NoneHoldsNoLife) {
+  rt::LifeToken none = rt::LifeToken::none();
+  EXPECT_FALSE(none.alive());
+  EXPECT_FALSE(none.watch().alive());
+  bool ran = false;
+  none.guard([&] { ran = true; })();
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace
