@@ -65,12 +65,12 @@ class LibraryLoader {
     return ok_;
   }
 
-  bool fail(const std::string& symbol, const std::string& field, const std::string& what) {
-    std::string msg = "[Library] <ERROR> " + file_;
-    if (!symbol.empty()) msg += ": symbol \"" + symbol + "\"";
-    if (!field.empty()) msg += ": field \"" + field + "\"";
-    msg += ": " + what;
+  bool fail(const std::string& symbol, const std::string& field, const std::string& what, int line = 0,
+            int column = 0) {
+    LibraryFault f{file_, line, column, symbol, field, what};
+    const std::string msg = "[Library] <ERROR> " + f.describe();
     lib_.errors_.push_back(msg);
+    lib_.faults_.push_back(std::move(f));
     logLine(msg);
     ok_ = false;
     return false;
@@ -483,26 +483,56 @@ class LibraryLoader {
 Library::Library() = default;
 Library::~Library() = default;
 
+std::string LibraryFault::describe() const {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  if (!symbol.empty()) out += ": symbol \"" + symbol + "\"";
+  if (!field.empty()) out += ": field \"" + field + "\"";
+  return out + ": " + text;
+}
+
+namespace {
+// Line and column (1-based, the column in bytes) of a byte offset in text.
+std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
+  offset = std::min(offset, text.size());
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return {line, static_cast<int>(offset - lineStart) + 1};
+}
+}  // namespace
+
 bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
   json root;
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
-    LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
+    // e.byte is one past the byte that failed; the message after its position prefix says why.
+    const auto [line, column] = lineColumnAt(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string why = e.what();
+    if (const size_t at = why.find(": ", why.find("parse error")); at != std::string::npos) why = why.substr(at + 2);
+    if (const size_t echo = why.find("; last read"); echo != std::string::npos) why.erase(echo);
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", "not valid JSON: " + why, line, column);
     return false;
   }
   return LibraryLoader(*this, fileLabel, baseDir).load(root);
 }
 
-bool Library::loadFile(const std::string& path) {
+bool Library::loadFile(const std::string& path, const std::string& label) {
+  const std::string name = label.empty() ? path : label;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    LibraryLoader(*this, path, ".").fail("", "", "cannot read the file");
+    LibraryLoader(*this, name, ".").fail("", "", "cannot read the file");
     return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return loadText(ss.str(), path, fs::path(path).parent_path().string());
+  return loadText(ss.str(), name, fs::path(path).parent_path().string());
 }
 
 bool Library::loadDirectory(const std::string& dir) {
@@ -522,7 +552,7 @@ bool Library::loadDirectory(const std::string& dir) {
   }
   std::sort(files.begin(), files.end());
   bool ok = true;
-  for (auto& f : files) ok = loadFile(f.string()) && ok;
+  for (auto& f : files) ok = loadFile(f.string(), f.lexically_relative(dir).string()) && ok;
   return ok;
 }
 
@@ -750,6 +780,27 @@ std::shared_ptr<const SoundData> Library::sound(std::string_view n) {
 
 void Library::preloadSounds() {
   for (auto& name : names(SymbolKind::Sound)) sound(name);
+}
+
+bool Library::preload() {
+  for (auto& [name, sym] : symbols_) {
+    if (sym->kind == SymbolKind::Sound && !sounds_.count(name)) {
+      const std::string why = checkSoundSymbol(sym->sound.symbol, sym->sound.dir);
+      if (why.empty()) continue;
+      // The check's errors start with the field ("synth.layers[0].ms: ...").
+      const size_t colon = why.find(": ");
+      const bool named = colon != std::string::npos && why.find(' ') > colon;
+      LibraryLoader(*this, sym->file, sym->sound.dir)
+          .fail(name, named ? why.substr(0, colon) : "", named ? why.substr(colon + 2) : why);
+    } else if (sym->kind == SymbolKind::Bitmap && !sym->bitmap.png.empty() && !bitmaps_.count(name)) {
+      if (auto bd = BitmapData::fromPng(sym->bitmap.png)) {
+        bitmaps_[name] = std::move(bd);
+      } else {
+        LibraryLoader(*this, sym->file, ".").fail(name, "png", "cannot be read as a PNG image");
+      }
+    }
+  }
+  return faults_.empty();
 }
 
 std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {

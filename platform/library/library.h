@@ -17,6 +17,19 @@ class BitmapData;
 class Graphics;
 class SoundData;
 
+// One fault of a library file: where it is (a line and column of the JSON text, or a symbol and
+// field) and what is wrong.
+struct LibraryFault {
+  std::string file;    // as loaded: relative to the asset folder for loadDirectory
+  int line = 0;        // 1-based; 0 when the fault is a symbol's or the whole file's
+  int column = 0;
+  std::string symbol;  // "" for the whole file
+  std::string field;   // "" for the whole symbol
+  std::string text;
+  // "file:line:column: text" or "file: symbol "S": field "F": text".
+  std::string describe() const;
+};
+
 // The asset library: symbols by name, loaded from JSON files (every *.json under the asset folder but
 // textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
 // field and reports each fault with its file, symbol and field; a faulty symbol is skipped, the rest
@@ -27,10 +40,13 @@ class Library {
   ~Library();
 
   bool loadDirectory(const std::string& dir);
-  bool loadFile(const std::string& path);
+  // Loads one file; its faults name it by label (default: the path).
+  bool loadFile(const std::string& path, const std::string& label = {});
   // Loads JSON text as if read from `fileLabel` (relative paths resolve against baseDir).
   bool loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir = ".");
+  // Every fault so far, as log lines and as records, in the order found.
   const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<LibraryFault>& faults() const { return faults_; }
   double frameRate() const { return frameRate_; }
 
   bool has(std::string_view name) const;
@@ -52,6 +68,10 @@ class Library {
   // or faulty (with a log line).
   std::shared_ptr<const SoundData> sound(std::string_view name);
   void preloadSounds();
+  // The checks that loading leaves to first use, run before the game starts: every PNG bitmap
+  // decodes and every sound's description (or WAV file) would load. Adds what fails to the faults;
+  // true when the library has no fault at all.
+  bool preload();
 
   // For missing clip symbols: a one-frame clip showing a crossed box.
   std::shared_ptr<const ClipDef> placeholderDef(std::string_view name);
@@ -70,6 +90,7 @@ class Library {
   std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
   std::set<std::string, std::less<>> missing_;
   std::vector<std::string> errors_;
+  std::vector<LibraryFault> faults_;
   double frameRate_ = 0;
   friend class LibraryLoader;
 };

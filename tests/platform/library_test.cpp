@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/library/class_registry.h"
 #include "platform/text/text_field.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_dir.h"
 
 using testing_support::RuntimeTest;
 
@@ -125,4 +127,45 @@ TEST(ShippedAssets, LoadWithoutFaults) {
   rt::Runtime r(o);
   for (auto& e : r.library().errors()) ADD_FAILURE() << e;
   EXPECT_EQ(r.frameRate(), 24);
+}
+
+TEST_F(LibraryLoad, JsonSyntaxErrorsNameTheLineAndColumn) {
+  const struct {
+    const char* json;
+    int line, column;
+  } cases[] = {{"{ not json", 1, 4},
+               {"{\n  \"symbols\": {,\n}", 2, 15},
+               {"{\"symbols\": {}}\n}", 2, 1},
+               {"{\n\n", 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    loadBad(c.json);
+    ASSERT_FALSE(lib().faults().empty());
+    const rt::LibraryFault& f = lib().faults().back();
+    EXPECT_EQ(f.file, "bad.json");
+    EXPECT_EQ(f.line, c.line);
+    EXPECT_EQ(f.column, c.column);
+    EXPECT_EQ(f.describe().rfind("bad.json:" + std::to_string(c.line) + ":" + std::to_string(c.column) +
+                                     ": not valid JSON: ",
+                                 0),
+              0u)
+        << f.describe();
+    EXPECT_EQ(lib().errors().back(), "[Library] <ERROR> " + f.describe());
+  }
+}
+
+TEST_F(LibraryLoad, PreloadRunsTheChecksLeftToFirstUse) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.path() / "broken.png") << "not a png";
+  ASSERT_TRUE(lib().loadText(R"({"symbols": {
+      "Tone": {"kind": "sound", "synth": {"layers": [{"freq": 440, "ms": 10}]}},
+      "Mute": {"kind": "sound", "synth": {"layers": [{"freq": 440, "ms": "long"}]}},
+      "Pic": {"kind": "bitmap", "png": "broken.png"}}})",
+                             "art.json", dir.path().string()));
+  EXPECT_FALSE(lib().preload());
+  std::vector<std::string> found;
+  for (const rt::LibraryFault& f : lib().faults()) found.push_back(f.symbol + " " + f.field);
+  EXPECT_EQ(found, (std::vector<std::string>{"Mute synth.layers[0].ms", "Pic png"}));
+  EXPECT_EQ(lib().faults()[0].file, "art.json");
+  EXPECT_TRUE(lib().sound("Tone")) << "a good sound is made at first use as before";
 }
