@@ -33,20 +33,20 @@ class ButtonManager {
   using Target = std::shared_ptr<rt::DisplayObjectContainer>;
 
   // Origin at the centre.
-  [[nodiscard]] rt::LifeToken addEventListenerDownUp(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                              int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerDownUp(const Target& targetMC, TouchCallback callBackFunction,
+                                                     double changeScale = 1, int setKey = NO_KEY);
   // Origin at the bottom centre.
-  [[nodiscard]] rt::LifeToken addEventListenerDownStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                    int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerDownStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                           double changeScale = 1, int setKey = NO_KEY);
   // Origin at the top centre.
-  [[nodiscard]] rt::LifeToken addEventListenerUpStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                  int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerUpStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                         double changeScale = 1, int setKey = NO_KEY);
   // Origin at the right middle.
-  [[nodiscard]] rt::LifeToken addEventListenerRightStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                     int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerRightStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                            double changeScale = 1, int setKey = NO_KEY);
   // Origin at the left middle.
-  [[nodiscard]] rt::LifeToken addEventListenerLeftStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                    int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerLeftStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                           double changeScale = 1, int setKey = NO_KEY);
 
   // None: the standard sound; the empty name: silent.
   void changeSoundEfect(const Target& targetMC, std::optional<std::string> seStr = std::nullopt);

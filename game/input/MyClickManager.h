@@ -70,7 +70,8 @@ class MyClickManager {
 
   [[nodiscard]] rt::LifeToken addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1);
   [[nodiscard]] rt::LifeToken addEventListenerDown(const rt::DisplayObjectPtr& obj, TouchCallback func1);
-  [[nodiscard]] rt::LifeToken addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1, TouchCallback func2);
+  [[nodiscard]] rt::LifeToken addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1,
+                                                     TouchCallback func2);
   [[nodiscard]] rt::LifeToken addEventListenerMove(const rt::DisplayObjectPtr& obj, TouchCallback func1);
   [[nodiscard]] rt::LifeToken addEventListenerOut(const rt::DisplayObjectPtr& obj, TouchCallback func1);
   [[nodiscard]] rt::LifeToken addEventListenerOver(const rt::DisplayObjectPtr& obj, TouchCallback func1);

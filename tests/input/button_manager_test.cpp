@@ -41,8 +41,8 @@ class Buttons : public input_test::InputTest {
     InputTest::TearDown();
   }
   void registWithCount(double factor = 0.9) {
-    keep(buttons->addEventListenerDownUp(btn, [this](rt::Event& e) { calls.push_back(e.target ? e.target->name : "-"); },
-                                    factor));
+    keep(buttons->addEventListenerDownUp(
+        btn, [this](rt::Event& e) { calls.push_back(e.target ? e.target->name : "-"); }, factor));
   }
   void tap(double x = 200, double y = 200) {
     press(x, y);
@@ -180,7 +180,8 @@ TEST_F(Buttons, SoundsPlayAfterTheCallbackAndTheEmptyNameIsSilent) {
   EXPECT_EQ(buttons->soundOf(btn.get()), std::optional<std::string>("SE_BUTTON"));
 
   // A callback that changes its own button's sound changes the sound of that very release.
-  keep(buttons->addEventListenerDownUp(btn, [this](rt::Event&) { buttons->changeSoundEfect(btn, std::string("SE_OTHER")); }, 0.9));
+  keep(buttons->addEventListenerDownUp(
+      btn, [this](rt::Event&) { buttons->changeSoundEfect(btn, std::string("SE_OTHER")); }, 0.9));
   frames(3);
   sounds.clear();
   tap();

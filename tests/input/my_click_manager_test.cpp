@@ -74,8 +74,14 @@ TEST_F(ClickRegistry, RegistrationsAndGesturesTable) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"click", [](ClickRegistry& t) { t.keep(t.clicks->addEventListener(t.inner, t.rec("click"))); }, Tap, {"click:inner"}},
-      {"press", [](ClickRegistry& t) { t.keep(t.clicks->addEventListenerDown(t.inner, t.rec("down"))); }, Tap, {"down:inner"}},
+      {"click",
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListener(t.inner, t.rec("click"))); },
+       Tap,
+       {"click:inner"}},
+      {"press",
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListenerDown(t.inner, t.rec("down"))); },
+       Tap,
+       {"down:inner"}},
       {"click then press-release keeps the click",
        [](ClickRegistry& t) {
          t.keep(t.clicks->addEventListener(t.inner, t.rec("click")));

@@ -86,7 +86,8 @@ TEST_F(LoopOrder, AnObjectDroppedEarlierInTheTickGetsNothingMoreOfIt) {
     log.push_back("tick");
     listener.reset();
   });
-  rt::ScopedConnection c2 = listener->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("dropped"); });
+  rt::ScopedConnection c2 =
+      listener->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("dropped"); });
   frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "tick"}));
 }
