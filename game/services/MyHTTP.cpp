@@ -7,6 +7,7 @@
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/net/url_parts.h"
+#include "services/AppServer.h"
 
 namespace {
 
@@ -36,13 +37,6 @@ std::string_view trimReply(std::string_view s) {
   return s;
 }
 
-// "https://host/", "http://127.0.0.1:8080/folder/": the base URL with a final "/".
-std::string rootOf(std::string host) {
-  if (host.find("://") == std::string::npos) host = "https://" + host;
-  if (host.empty() || host.back() != '/') host += '/';
-  return host;
-}
-
 }  // namespace
 
 std::string MyHTTPReply::value(std::string_view name) const {
@@ -57,7 +51,7 @@ int MyHTTPReply::as_stat() const {
   return ec == std::errc() && end == v.data() + v.size() ? n : 0;
 }
 
-MyHTTP::MyHTTP(std::string host) : domain_(std::move(host)), url_header_(rootOf(domain_)) {
+MyHTTP::MyHTTP(std::string host) : domain_(std::move(host)), url_header_(AppServer::rootOf(domain_)) {
   if (!rt::parseUrl(url_header_)) logLine(true, "MyHTTP() @ サーバーの URL が正しくありません");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/library/defs.h"
+#include "platform/library/expand.h"
 
 namespace rt {
 
@@ -31,9 +32,14 @@ struct LibraryFault {
 };
 
 // The asset library: symbols by name, loaded from JSON files (every *.json under the asset folder but
-// textfile/). Each file is {"frameRate"?: n, "symbols": {name: definition}}. Loading validates every
+// textfile/). Each file is {"frameRate"?: n, "templates"?: {...}, "symbols": {name: definition}}; its
+// palette colour names and template uses are expanded first (expand.h). Loading validates every
 // field and reports each fault with its file, symbol and field; a faulty symbol is skipped, the rest
 // loads. Asking for a missing symbol logs an error once and gives a visible placeholder.
+// Everything an instance needs is made at load: shapes' drawings (shared by all instances), typed
+// frame scripts, and the slots of clips' children. A definition inline in a placement becomes the
+// symbol "clip/layer/instance" (the index in the keyframe for unnamed ones), shared by the keyframes
+// that repeat it, so the child keeps its object and tweens as a library symbol does.
 class Library {
  public:
   Library();
@@ -75,11 +81,11 @@ class Library {
 
   // For missing clip symbols: a one-frame clip showing a crossed box.
   std::shared_ptr<const ClipDef> placeholderDef(std::string_view name);
-  // Names asked for that the library lacks (each reported once).
+  // Names asked for that the library lacks (each reported once), and children that code required
+  // of an instance ("Symbol/child"). A walk of the game's screens expects it empty.
   const std::set<std::string, std::less<>>& missing() const { return missing_; }
-
-  // Draws items into a Graphics (shapes) — text items are skipped there.
-  static void drawItems(Graphics& g, const std::vector<DrawItem>& items);
+  // Adds an entry; false when it was listed already.
+  bool addMissing(std::string_view what) { return missing_.insert(std::string(what)).second; }
 
  private:
   struct Symbol;
@@ -89,6 +95,7 @@ class Library {
   std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;
   std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
   std::set<std::string, std::less<>> missing_;
+  SymbolTemplates templates_;
   std::vector<std::string> errors_;
   std::vector<LibraryFault> faults_;
   double frameRate_ = 0;

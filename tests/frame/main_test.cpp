@@ -75,9 +75,9 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
       EXPECT_EQ(m.so->data.count("ini"), 0u) << "first-run defaults come later";
     } else if (s == "createSaveData") {
       EXPECT_EQ(m.so->data["ini"].toInt(), 1);
-      EXPECT_FALSE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 0);
     } else if (s == "install") {
-      EXPECT_TRUE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 1) << "the install ping is under way";
     } else if (s == "firstGate") {
       EXPECT_FALSE(m.sceneController->changing());
     } else if (s == "toScene") {
@@ -92,6 +92,7 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
                                              "mcInBmpDisposer", "createSaveData", "install", "firstGate", "toScene"}));
   EXPECT_EQ(main->dataTable->stageNum(), 50);
   EXPECT_TRUE(settle("TitleScene"));
+  EXPECT_TRUE(lib().missing().empty());
 }
 
 TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
@@ -237,7 +238,8 @@ TEST_F(MainTest, BandOverlayIsMadeOnceAndKeptOnTop) {
   start();
   ASSERT_TRUE(until("TitleScene"));
   ASSERT_TRUE(main->obiMC);
-  EXPECT_EQ(main->getChildIndex(main->obiMC.get()), main->numChildren() - 1) << "above the opening curtain";
+  // The title's full-screen ad may come above it; the curtain may not.
+  EXPECT_GT(main->getChildIndex(main->obiMC.get()), main->getChildIndex(sc().loading.get())) << "above the opening curtain";
   EXPECT_TRUE(sc().loading->isShown());
   auto obi = main->obiMC;
   main->addChild(std::make_shared<rt::Sprite>());

@@ -45,6 +45,9 @@ tap 550 90
 expect /closes 2
 expect-scene TitleScene
 expect-exists GameScene/pop_hako visible
+expect-prop GameScene/pop_hako/button_close x 500
+expect-prop GameScene/pop_hako/button_close y 41 1
+expect-prop GameScene/pop_hako/button_close visible true
 clock +900000
 )")) << driver->error();
   EXPECT_GE(rt->clock().nowMs(), 900000);
@@ -62,6 +65,11 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"until-scene GameScene 5\n", "still \"TitleScene\" after 5 frames"},
       {"expect /closes 3\n", "/closes is 0, not 3"},
       {"tap 10\n", "tap needs X Y"},
+      {"expect-prop GameScene/pop_hako/button_close x 7\n", "button_close x is 500.000000, not 7"},
+      {"expect-prop GameScene/pop_hako/button_close visible false\n", "visible is \"true\", not \"false\""},
+      {"expect-prop GameScene/pop_hako/button_close currentFrame 1\n", "button_close is not a clip"},
+      {"expect-prop GameScene/pop_hako/button_close text OK\n", "button_close is not a text field"},
+      {"expect-prop GameScene/pop_hako/button_close colour 1\n", "unknown property colour"},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(driver->runScript(c.script));

@@ -6,6 +6,7 @@
 
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
+#include "platform/display/raster_cache.h"
 #include "platform/library/class_registry.h"
 #include "platform/text/text_field.h"
 #include "support/runtime_fixture.h"
@@ -38,10 +39,19 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[1].frame", "rising"}},
       {R"({"symbols": {"C": {"kind": "clip", "frames": 2, "scripts": {"2": [["jump", 1]]}}}})",
        {"\"C\"", "scripts.2[0]", "unknown command"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["set", "a", "currentFrame", 2]]}}}})",
+       {"\"C\"", "scripts.1[0]", "a property among x y alpha visible scaleX scaleY rotation"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["set", "a", "visible", 1]]}}}})",
+       {"\"C\"", "scripts.1[0]", "wrong type"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["gotoAndPlay", 0]]}}}})",
+       {"\"C\"", "scripts.1[0]", "frame number from 1 or a label"}},
       {R"({"symbols": {"C": {"kind": "clip", "children": [{"symbol": "X", "shape": []}]}}})",
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      {R"({"symbols": {"B": {"kind": "bitmap", "width": 4, "height": 4, "items": [{"text": "a", "align": "middle"}]}}})",
+       {"\"B\"", "items[0].align", "left, center or right"}},
+      {R"({"symbols": {"T": {"kind": "text", "autoSize": "both"}}})", {"\"T\"", "autoSize", "none, left, center or right"}},
   };
   for (auto& c : cases) {
     std::string err = loadBad(c.json);
@@ -90,6 +100,41 @@ TEST_F(LibraryLoad, SymbolsOfEveryKindInstantiateWithTheirPlacement) {
   EXPECT_FALSE(pic->visible);
   EXPECT_EQ(pic->bitmapData->getPixel(3, 3), 0x00ff00u);
   EXPECT_EQ(lib().bitmapData("Pic"), pic->bitmapData) << "one buffer shared by every user";
+}
+
+TEST_F(LibraryLoad, InstancesOfAShapeShareOneDrawingCopyOnWriteAndOneRaster) {
+  load(R"({"symbols": {"Lid": {"kind": "shape", "items": [
+    {"path": "M 0 0 L 40 0 Q 50 20 40 40 L 0 40 Z", "fill": "#834e00", "stroke": "#2b2e36", "width": 3}]}}})");
+  auto a = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  auto b = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->graphics.stamp(), b->graphics.stamp()) << "one drawing, made at load";
+  a->x = 10;
+  b->x = 110;  // the same sub-pixel offset: the same raster
+  stage().addChild(a);
+  rt::clearRasterCache();
+  auto shot = rt::BitmapData::create(640, 1120, false, 0);
+  shot->draw(stage());
+  const size_t one = rt::rasterCacheBytes();
+  EXPECT_GT(one, 0u);
+  stage().addChild(b);
+  shot->draw(stage());
+  EXPECT_EQ(rt::rasterCacheBytes(), one) << "the second instance draws from the first one's raster";
+  EXPECT_EQ(shot->getPixel(30, 20), shot->getPixel(130, 20));
+  const rt::Rect before = a->graphics.bounds();
+  b->graphics.beginFill(0x000000);
+  b->graphics.drawRect(0, 0, 200, 200);
+  EXPECT_NE(a->graphics.stamp(), b->graphics.stamp());
+  EXPECT_EQ(a->graphics.bounds().width, before.width) << "drawing on one instance leaves the others alone";
+  EXPECT_GT(b->graphics.bounds().width, before.width);
+}
+
+TEST_F(LibraryLoad, AClipRefusedAsDefinedTwiceLeavesTheFirstOnesInlineArtAlone) {
+  load(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 10, 10], "fill": "#000000"}]}]}}})");
+  EXPECT_NE(loadBad(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 20, 20], "fill": "#000000"}]}]}}})")
+                .find("defined twice"),
+            std::string::npos);
+  EXPECT_EQ(lib().createClip("C")->child<rt::Shape>("lid")->width(), 10);
 }
 
 namespace {

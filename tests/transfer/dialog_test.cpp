@@ -37,7 +37,7 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
   void SetUp() override {
     TwoDevicesTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/save_ui.json"));
+    ASSERT_TRUE(loadArt("save_ui.json"));
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "StandinServer.h"
+#include "support/standin_runtime.h"
 #include "platform/net/form.h"
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
@@ -89,12 +90,7 @@ class TwoDevicesTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    standin::ServerOptions o;
-    o.dataDir = serverDir.path();
-    o.log = [](std::string_view) {};
-    server = std::make_unique<standin::StandinServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
+    server = testsupport::startQuietStandin(serverDir.path());
   }
   void TearDown() override {
     RuntimeTest::TearDown();
