@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/Log.h"
 #include "frame/Main.h"
 #include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
@@ -50,7 +51,7 @@ bool HAKO_BASE::doorComplete(int n) const { return gimicOpens[n] && gimicOpenHit
 void HAKO_BASE::checkPrearrangedItems() {
   const std::string owner = symbolName().empty() ? std::string("HAKO_BASE") : symbolName();
   openMC = child<rt::MovieClip>("mc_open");
-  closeMC = stageparts::requiredChild<rt::MovieClip>(*this, "mc_close", owner, "checkPrearrangedItems()");
+  closeMC = requireChild<rt::MovieClip>("mc_close");
 
   if (main && main->buttonManager) {
     std::weak_ptr<rt::DisplayObject> self = weak_from_this();

@@ -61,8 +61,6 @@ ITEM_BASE::ITEM_BASE(std::string_view symbol) : rt::MovieClip(symbol), main(Main
 
 ITEM_BASE::~ITEM_BASE() = default;
 
-std::string ITEM_BASE::owner() const { return symbolName().empty() ? std::string("ITEM_BASE") : symbolName(); }
-
 void ITEM_BASE::latchTaps(const std::shared_ptr<rt::MovieClip>& part, int code) {
   if (!part || !main || !main->myClickManager) return;
   part->mouseChildren = false;
@@ -100,7 +98,7 @@ ItemStill::ItemStill(std::string_view symbol) : ITEM_BASE(symbol) {
 // ---- turning ---------------------------------------------------------------------------------------
 
 ItemTurning::ItemTurning(std::string_view symbol) : ITEM_BASE(symbol) {
-  if (!itemMC) stageparts::requiredChild<rt::MovieClip>(*this, "mc_item", owner(), "ItemTurning()");
+  if (!itemMC) requireChild<rt::MovieClip>("mc_item");
   latchTaps(itemMC, TOUCH_UP);
 }
 
@@ -125,8 +123,8 @@ void ItemTurning::remove() {
 // ---- zooming ---------------------------------------------------------------------------------------
 
 ItemZooming::ItemZooming(std::string_view symbol) : ITEM_BASE(symbol) {
-  kakudai1MC = stageparts::requiredChild<rt::MovieClip>(*this, "mc_kakudai1", owner(), "ItemZooming()");
-  kakudai1HitAreaMC = stageparts::requiredChild<rt::MovieClip>(*this, "mc_kakudai1HitArea", owner(), "ItemZooming()");
+  kakudai1MC = requireChild<rt::MovieClip>("mc_kakudai1");
+  kakudai1HitAreaMC = requireChild<rt::MovieClip>("mc_kakudai1HitArea");
   // The zoom works only with both parts.
   if (!kakudai1MC || !kakudai1HitAreaMC) return;
   latchTaps(kakudai1HitAreaMC, TOUCH_KAKUDAI);

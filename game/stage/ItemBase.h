@@ -29,8 +29,6 @@ class ITEM_BASE : public rt::MovieClip {
   void latchTaps(const std::shared_ptr<rt::MovieClip>& part, int code);
   void unlatchTaps(std::shared_ptr<rt::MovieClip>& part);
   void playButtonSe();
-  // The log name: the picture's symbol.
-  std::string owner() const;
 
   Main* main;
   int touchFlg = 0;

@@ -2,10 +2,7 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
-#include <string_view>
 
-#include "frame/Log.h"
 #include "platform/display/display_object.h"
 
 class Main;
@@ -19,16 +16,6 @@ inline bool inTable(int no, int max) { return no >= 1 && no <= max; }
 // One opacity step of 0.05, kept on the grid of twentieths so that every fade takes 20 steps.
 inline double fadeStep(double alpha, int direction) {
   return std::round(alpha * 20 + direction) / 20;
-}
-
-// A child the caller cannot work without: when it is absent (or of another type) one
-// "[owner] <ERROR> what @ name がありません" line is logged and null comes back.
-template <class T>
-std::shared_ptr<T> requiredChild(const rt::DisplayObjectContainer& parent, std::string_view childName,
-                                 std::string_view owner, std::string_view what) {
-  auto found = parent.child<T>(childName);
-  if (!found) Log::logError(owner, std::string(what) + " @ " + std::string(childName) + " がありません");
-  return found;
 }
 
 // Hands the object's whole tree to the display-tree disposer, detached from its parent (without a

@@ -230,10 +230,13 @@ TEST_F(HakoBase, MissingRequiredPartsLogOneLineEachAndStayInert) {
   log.lines.clear();
   box = make("HAKO_TEST_BROKEN");
   int closeLines = 0, doorLines = 0;
+  auto has = [](const std::string& line, const char* part) { return line.find(part) != std::string::npos; };
   for (const std::string& l : log.lines) {
-    closeLines += l.find("[HAKO_TEST_BROKEN] <ERROR>") == 0 && l.find("mc_close") != std::string::npos;
-    doorLines += l.find("[HAKO_TEST_BROKEN] <ERROR>") == 0 && l.find("mc_gimic2CloseHitArea") != std::string::npos;
+    if (!has(l, "<ERROR>") || !has(l, "HAKO_TEST_BROKEN")) continue;
+    closeLines += has(l, "mc_close");
+    doorLines += has(l, "mc_gimic2CloseHitArea");
   }
+  EXPECT_TRUE(lib().missing().count("HAKO_TEST_BROKEN/mc_close"));
   EXPECT_EQ(closeLines, 1) << log.all();
   EXPECT_EQ(doorLines, 1) << log.all();
   auto doorArea = box->child<rt::DisplayObject>("mc_gimic2OpenHitArea");

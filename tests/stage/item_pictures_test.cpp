@@ -117,7 +117,8 @@ TEST_F(ItemPictures, MissingPartsLogOneLineAndLeaveThePictureInert) {
       item = show<ItemTurning>(c.symbol);
     int lines = 0;
     for (const std::string& l : log.lines)
-      lines += l.find(std::string("[") + c.symbol + "] <ERROR>") == 0 && l.find(c.missing) != std::string::npos;
+      lines += l.find("<ERROR>") != std::string::npos && l.find(c.symbol) != std::string::npos &&
+               l.find(c.missing) != std::string::npos;
     EXPECT_EQ(lines, 1) << log.all();
     sounds->take();
     tapAndStep(*item);
