@@ -164,7 +164,8 @@ void HAKO_BASE::hakoOpen(int hakoFrame) {
   }
   notifyParentOpenStartFlg = 1;
   if (closeMC) closeMC->gotoAndStop(hakoFrame);
-  Tutility::toEnabled(shared_from_this(), false);
+  mouseEnabled = false;
+  mouseChildren = false;
 }
 
 void HAKO_BASE::hakoPopClose() {}
