@@ -16,7 +16,7 @@ void SystemBaseClass::onDeactivate() { BaseClass::onDeactivate(); }
 
 BaseSharedObject* SystemBaseClass::store() const {
   if (store_) return store_;
-  return main ? main->so : nullptr;
+  return main ? main->so.get() : nullptr;
 }
 
 SaveValue SystemBaseClass::getFromDB(const std::string& key, SaveValue defaultValue) const {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -58,12 +59,12 @@ MyHTTP::MyHTTP(std::string host) : domain_(std::move(host)), url_header_(AppServ
 MyHTTP::~MyHTTP() {
   if (!state_->busy) return;
   state_->timeout.cancel();
-  if (auto* r = rt::Runtime::current(); r && r->services().http) r->services().http->abort(state_->requestId);
+  if (auto* r = GameContext::currentRuntime(); r && r->services().http) r->services().http->abort(state_->requestId);
 }
 
 bool MyHTTP::_request(std::string_view path, const rt::FormFields& fields, ReplyFunc reply) {
   if (state_->busy) return false;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   if (!runtime || !runtime->services().http) {
     logLine(true, "_request() @ 通信できません");
     return false;
@@ -90,7 +91,7 @@ bool MyHTTP::_request(std::string_view path, const rt::FormFields& fields, Reply
     auto state = weak.lock();
     if (!state || !state->busy) return;
     logLine(true, "_request() @ タイムアウト: " + where);
-    if (auto* r = rt::Runtime::current(); r && r->services().http) r->services().http->abort(state->requestId);
+    if (auto* r = GameContext::currentRuntime(); r && r->services().http) r->services().http->abort(state->requestId);
     finish(state, MyHTTPReply{{{"as_stat", "8"}, {"http_stat", "timeout"}}});
   });
   return true;

@@ -1,5 +1,6 @@
 #include "services/MyOptIn.h"
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "frame/Main.h"
 #include "frame/MainShori.h"
@@ -105,7 +106,7 @@ void MyOptIn::optInPushNotification() {
     pushCompletion_ = true;
     completionTest();
   };
-  MainShori* shori = MainShori::instance();
+  MainShori* shori = GameContext::currentMainShori();
   if (shori && shori->pushNotification)
     shori->pushNotification->register_(answered);
   else

@@ -1,5 +1,6 @@
 #include "services/MyShare.h"
 
+#include "context/GameContext.h"
 #include "frame/MainShori.h"
 #include "services/ServicePlatform.h"
 
@@ -30,18 +31,18 @@ void MyShare::shareStrImage(const std::string& message, rt::BitmapDataPtr pictur
     logInfo("この端末はサポートされていません。");
     return;
   }
-  if (MainShori* shori = MainShori::instance()) shori->deactivate();
+  if (MainShori* shori = GameContext::currentMainShori()) shori->deactivate();
   std::weak_ptr<int> alive = life_;
   std::string error;
   const bool opened = sheet_->share(message, picture, link, [this, alive](ShareSheet::Event e, const std::string& activity) {
     if (!alive.lock()) return;
     logDebug(std::string(eventName(e)) + "::" + activity + "::");
     if (e != ShareSheet::Event::Closed) return;
-    if (MainShori* shori = MainShori::instance()) shori->activate();
+    if (MainShori* shori = GameContext::currentMainShori()) shori->activate();
   }, error);
   if (!opened) {
     logError("toShare でERROR発生");
     logError(error);
-    if (MainShori* shori = MainShori::instance()) shori->activate();
+    if (MainShori* shori = GameContext::currentMainShori()) shori->activate();
   }
 }

@@ -1,6 +1,7 @@
 #include "services/SysUtil.h"
 
 #include "frame/Log.h"
+#include "context/GameContext.h"
 #include "frame/MainShori.h"
 #include "frame/Utilities.h"
 #include "platform/app/runtime.h"
@@ -14,14 +15,19 @@ std::string SysUtil::eventName(const std::string& name, int number, unsigned dig
   return name + "-" + Str::zeroPadding(number, digits);
 }
 
+namespace {
+MyAnalytics* analytics() {
+  GameContext* context = GameContext::current();
+  return context && context->mainShori ? context->mainShori->analytics.get() : nullptr;
+}
+}  // namespace
+
 void SysUtil::sendEventUnique(const std::string& name, int number, unsigned digits) {
-  if (auto* shori = MainShori::instance(); shori && shori->analytics)
-    shori->analytics->sendEventUnique(eventName(name, number, digits));
+  if (MyAnalytics* a = analytics()) a->sendEventUnique(eventName(name, number, digits));
 }
 
 void SysUtil::sendEvent(const std::string& name, int number, unsigned digits) {
-  if (auto* shori = MainShori::instance(); shori && shori->analytics)
-    shori->analytics->sendEvent(eventName(name, number, digits));
+  if (MyAnalytics* a = analytics()) a->sendEvent(eventName(name, number, digits));
 }
 
 void SysUtil::openUrl(const std::string& url) {
@@ -42,7 +48,7 @@ void SysUtil::openLineFriend() {
 }
 
 void SysUtil::openShare(const std::string& message, rt::BitmapDataPtr picture, const std::string& link) {
-  if (auto* shori = MainShori::instance(); shori && shori->share) shori->share->shareStrImage(message, picture, link);
+  if (auto* shori = GameContext::currentMainShori(); shori && shori->share) shori->share->shareStrImage(message, picture, link);
 }
 
 void SysUtil::openContact() { Log::logError("SysUtil", "問い合わせを使うには ServerAccessManager が必要。"); }

@@ -82,6 +82,7 @@ class MainTest : public testing_support::RuntimeTest {
 
   // Starts Main; options are filled with the temporary folder and the assets unless given.
   Main& start(MainOptions options = {}) {
+    if (!options.runtime) options.runtime = rt.get();
     if (options.dataDir.empty()) options.dataDir = dir.path().string();
     if (options.assetDir.empty()) options.assetDir = assetDir();
     // A loopback address where nothing listens: no test reaches the production host.

@@ -8,7 +8,6 @@
 #include "frame/MainShori.h"
 #include "frame/ObiMC.h"
 #include "frame_fixture.h"
-#include "input/MainLink.h"
 #include "platform/text/text_field.h"
 #include "save/BaseSharedObject.h"
 #include "save/DataIkouPop.h"
@@ -27,7 +26,7 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
   o.onStep = [&](std::string_view s) {
     steps.emplace_back(s);
     Main& m = *Main::getInstance();
-    MainShori& shori = *MainShori::instance();
+    MainShori& shori = *m.mainShori;
     if (s == "so") {
       EXPECT_TRUE(m.so);
       EXPECT_FALSE(shori.optIn) << "the lifecycle's init comes after the store";
@@ -104,7 +103,12 @@ TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
   EXPECT_FALSE(stepped);
   EXPECT_EQ(second->so, nullptr);
   EXPECT_EQ(Main::getInstance(), main.get());
-  EXPECT_EQ(MainShori::instance(), main->mainShori.get());
+  EXPECT_EQ(GameContext::current(), static_cast<GameContext*>(main.get()));
+  MainShori::chudanSystemFlg = true;
+  second.reset();
+  EXPECT_EQ(Main::getInstance(), main.get()) << "the second one leaves the first one's context alone";
+  EXPECT_TRUE(MainShori::chudanSystemFlg);
+  MainShori::chudanSystemFlg = false;
 }
 
 namespace {
@@ -269,20 +273,24 @@ TEST_F(MainTest, EditorGuidesLeaveTheRunningApp) {
   EXPECT_EQ(dummy->parent(), nullptr);
 }
 
-TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheirLink) {
+TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheContext) {
   start();
-  EXPECT_TRUE(MainLink::covered()) << "the curtain is up while the first change runs";
+  auto covered = [] { return GameContext::current() && GameContext::current()->screenCovered(); };
+  EXPECT_TRUE(covered()) << "the curtain is up while the first change runs";
   ASSERT_TRUE(settle("TitleScene"));
-  EXPECT_FALSE(MainLink::covered());
-  EXPECT_EQ(MainLink::mainFps(), 24);
-  EXPECT_TRUE(MainLink::rootObject(*main));
-  EXPECT_TRUE(MainLink::sceneObject(*main->getChildByName("TitleScene")));
-  EXPECT_FALSE(MainLink::sceneObject(*main->obiMC));
+  EXPECT_FALSE(covered());
+  EXPECT_EQ(GameContext::currentFps(), 24);
+  GameContext& context = *GameContext::current();
+  EXPECT_TRUE(context.isRoot(*main));
+  EXPECT_TRUE(context.isScene(*main->getChildByName("TitleScene")));
+  EXPECT_FALSE(context.isScene(*main->obiMC));
   ASSERT_TRUE(ad()._start_interAdMC());
-  EXPECT_TRUE(MainLink::covered());
+  EXPECT_TRUE(covered());
   stage().removeChild(main);
   main.reset();
-  EXPECT_FALSE(MainLink::covered()) << "the link forgets the entry object with it";
+  EXPECT_EQ(GameContext::current(), nullptr) << "the context goes with the entry object";
+  EXPECT_FALSE(covered());
+  EXPECT_EQ(GameContext::currentFps(), 24);
 }
 
 TEST_F(MainTest, TheTransferDialogShowsAfterEveryChangeWhileASentSaveWaitsAndClosesOtherwise) {

@@ -20,6 +20,7 @@
 #include "save/SaveTransfer.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 #include "support/save_table.h"
 #include "support/temp_dir.h"
 
@@ -86,14 +87,14 @@ class FormPeer : public testsupport::HttpPeer {
 
 // A headless runtime with the stand-in server on loopback (in a folder of its own, quiet) and two
 // devices' storage. Subclasses start the devices' stores.
-class TwoDevicesTest : public testing_support::RuntimeTest {
+class TwoDevicesTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     server = testsupport::startQuietStandin(serverDir.path());
   }
   void TearDown() override {
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
     server->stop();
   }
 
