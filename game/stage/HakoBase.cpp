@@ -39,10 +39,10 @@ void HAKO_BASE::tapKeyed(const Part& part, int n, int HAKO_BASE::*latch) {
   if (!part || !main || !main->myClickManager) return;
   part->mouseChildren = false;
   std::weak_ptr<rt::DisplayObject> self = weak_from_this();
-  main->myClickManager->addEventListener(part, [self, latch](rt::Event& e) {
+  taps_.push_back(main->myClickManager->addEventListener(part, [self, latch](rt::Event& e) {
     auto box = std::static_pointer_cast<HAKO_BASE>(self.lock());
     if (box && box->main && box->main->myClickManager) (*box).*latch = box->main->myClickManager->getKey(e);
-  });
+  }));
   main->myClickManager->setKey(part, n);
 }
 
@@ -62,9 +62,11 @@ void HAKO_BASE::checkPrearrangedItems() {
     };
     kakudaiCloseButton = child<rt::DisplayObjectContainer>("button_kakudaiClose");
     if (kakudaiCloseButton)
-      main->buttonManager->addEventListenerDownUp(kakudaiCloseButton, latch(BUTTON_KAKUDAI_CLOSE), kShrink);
+      taps_.push_back(
+          main->buttonManager->addEventListenerDownUp(kakudaiCloseButton, latch(BUTTON_KAKUDAI_CLOSE), kShrink));
     gimicResetButton = child<rt::DisplayObjectContainer>("button_gimicReset");
-    if (gimicResetButton) main->buttonManager->addEventListenerDownUp(gimicResetButton, latch(BUTTON_RESET), kShrink);
+    if (gimicResetButton)
+      taps_.push_back(main->buttonManager->addEventListenerDownUp(gimicResetButton, latch(BUTTON_RESET), kShrink));
   }
 
   for (int n = 1; n <= ITEM_TYPE_MAX; ++n) {
@@ -285,6 +287,7 @@ void HAKO_BASE::remove() {
   closeMC.reset();
   kakudaiCloseButton.reset();
   gimicResetButton.reset();
+  taps_.clear();
   MyClickManager* clicks = main ? main->myClickManager.get() : nullptr;
   for (int n = 1; n <= ITEM_TYPE_MAX; ++n)
     for (Part* p : {&kakudaiHitAreas[n], &items[n], &gimicOpenHitAreas[n], &gimicCloseHitAreas[n]}) {

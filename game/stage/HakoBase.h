@@ -3,8 +3,10 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/geom.h"
+#include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 #include "save/Tables.h"
 
@@ -113,4 +115,5 @@ class HAKO_BASE : public rt::MovieClip {
   Parts gimicOpens{};
   Parts gimicOpenHitAreas{};
   Parts gimicCloseHitAreas{};
+  std::vector<rt::LifeToken> taps_;  // the parts' tap and button registrations, dropped by remove
 };

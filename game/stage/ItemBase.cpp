@@ -64,15 +64,15 @@ ITEM_BASE::~ITEM_BASE() = default;
 void ITEM_BASE::latchTaps(const std::shared_ptr<rt::MovieClip>& part, int code) {
   if (!part || !main || !main->myClickManager) return;
   part->mouseChildren = false;
-  std::weak_ptr<int> life = life_;
-  main->myClickManager->addEventListener(part, [this, life, code](rt::Event&) {
-    if (life.lock()) touchFlg = code;
-  });
+  taps_.push_back(main->myClickManager->addEventListener(part, life_.guard([this, code](rt::Event&) { touchFlg = code; })));
+  tapped_.push_back(part);
 }
 
-void ITEM_BASE::unlatchTaps(std::shared_ptr<rt::MovieClip>& part) {
-  if (part && main && main->myClickManager) main->myClickManager->removeEventListener(part);
-  part.reset();
+void ITEM_BASE::unlatchTaps() {
+  taps_.clear();
+  for (auto& part : tapped_)
+    if (main && main->myClickManager) main->myClickManager->removeEventListener(part);
+  tapped_.clear();
 }
 
 void ITEM_BASE::playButtonSe() {
@@ -83,6 +83,7 @@ void ITEM_BASE::play_loop() {}
 void ITEM_BASE::itemReset() {}
 
 void ITEM_BASE::remove() {
+  unlatchTaps();
   itemMC.reset();
   stageparts::disposeTree(main, shared_from_this());
   main = nullptr;
@@ -115,8 +116,7 @@ void ItemTurning::play_loop() {
 }
 
 void ItemTurning::remove() {
-  std::shared_ptr<rt::MovieClip> item = itemMC;
-  unlatchTaps(item);
+  unlatchTaps();
   ITEM_BASE::remove();
 }
 
@@ -149,7 +149,8 @@ void ItemZooming::play_loop() {
 }
 
 void ItemZooming::remove() {
-  unlatchTaps(kakudai1MC);
-  unlatchTaps(kakudai1HitAreaMC);
+  unlatchTaps();
+  kakudai1MC.reset();
+  kakudai1HitAreaMC.reset();
   ITEM_BASE::remove();
 }

@@ -3,7 +3,9 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 
 class Main;
@@ -27,7 +29,8 @@ class ITEM_BASE : public rt::MovieClip {
 
   // A tap on the part latches `code` in touchFlg; a part that is null registers nothing.
   void latchTaps(const std::shared_ptr<rt::MovieClip>& part, int code);
-  void unlatchTaps(std::shared_ptr<rt::MovieClip>& part);
+  // Takes every part whose taps it latches out of the click registry.
+  void unlatchTaps();
   void playButtonSe();
 
   Main* main;
@@ -35,7 +38,9 @@ class ITEM_BASE : public rt::MovieClip {
   std::shared_ptr<rt::MovieClip> itemMC;
 
  private:
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;
+  std::vector<rt::LifeToken> taps_;
+  std::vector<std::shared_ptr<rt::MovieClip>> tapped_;
 };
 
 // A picture that only shows: closed to touches.

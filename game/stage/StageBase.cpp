@@ -65,10 +65,8 @@ void STAGE_BASE::wire(const Part& part, int code, bool bottomAnchored, const Par
     if (auto s = std::static_pointer_cast<STAGE_BASE>(self.lock())) s->onTap(code);
   };
   ButtonManager& buttons = *main->buttonManager;
-  if (bottomAnchored)
-    buttons.addEventListenerDownStandard(part, std::move(latch), kShrink);
-  else
-    buttons.addEventListenerDownUp(part, std::move(latch), kShrink);
+  buttons_.push_back(bottomAnchored ? buttons.addEventListenerDownStandard(part, std::move(latch), kShrink)
+                                    : buttons.addEventListenerDownUp(part, std::move(latch), kShrink));
   if (shrinks) buttons.setOtherReduction(part, shrinks);
 }
 
@@ -375,12 +373,12 @@ void STAGE_BASE::startFadeAfterBGM() {
 
 void STAGE_BASE::dispose(Part& part) {
   if (!part) return;
-  if (main && main->buttonManager) main->buttonManager->removeEventListenerSingle(part);
   if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(part);
   part.reset();
 }
 
 void STAGE_BASE::remove() {
+  buttons_.clear();
   for (Part* p : {&boxMC, &balloonsBoxMC, &balloonsClient1MC, &balloonsClient2MC, &hostHitAreaMC,
                   &client1HitAreaMC, &client2HitAreaMC, &afterBackGroundMC})
     dispose(*p);

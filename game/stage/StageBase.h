@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 #include "save/Pro.h"
 
@@ -156,4 +158,5 @@ class STAGE_BASE : public rt::MovieClip {
   Poses cats{};
   Part afterBackGroundMC;
   bool tablesGone_ = false;
+  std::vector<rt::LifeToken> buttons_;  // the parts' press-shrink registrations, dropped by remove
 };
