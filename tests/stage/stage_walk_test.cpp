@@ -40,7 +40,7 @@ class StageWalk : public frametest::MainTest {
 TEST_F(StageWalk, EveryLayoutBuiltByItsNameFindsWhatTheSetLooksUp) {
   Tables& tables = *main->dataTable;
   ASSERT_TRUE(lib().has("hitAreaDummyBmp", rt::SymbolKind::Bitmap)) << "the buttons' touch rectangle";
-  for (const char* se : {"SE_DOOR_OPEN_CLOSE", "SE_BUTTON"}) expectSound(se, false);
+  for (const char* se : {"SE_DOOR_OPEN_CLOSE", "SE_BUTTON", "SE_OPEN_WOOD_BOX"}) expectSound(se, false);
   for (int stageNo = 1; stageNo <= tables.stageNum(); ++stageNo) {
     const std::string tag = tables.getStageTag(stageNo);
     SCOPED_TRACE(tag);
