@@ -53,6 +53,8 @@ void HAKO_BASE::checkPrearrangedItems() {
   openMC = child<rt::MovieClip>("mc_open");
   closeMC = requireChild<rt::MovieClip>("mc_close");
 
+  kakudaiCloseButton = child<rt::DisplayObjectContainer>("button_kakudaiClose");
+  gimicResetButton = child<rt::DisplayObjectContainer>("button_gimicReset");
   if (main && main->buttonManager) {
     std::weak_ptr<rt::DisplayObject> self = weak_from_this();
     auto latch = [self](int code) {
@@ -60,13 +62,9 @@ void HAKO_BASE::checkPrearrangedItems() {
         if (auto box = std::static_pointer_cast<HAKO_BASE>(self.lock())) box->latchButton(code);
       };
     };
-    kakudaiCloseButton = child<rt::DisplayObjectContainer>("button_kakudaiClose");
-    if (kakudaiCloseButton)
-      taps_.push_back(
-          main->buttonManager->addEventListenerDownUp(kakudaiCloseButton, latch(BUTTON_KAKUDAI_CLOSE), kShrink));
-    gimicResetButton = child<rt::DisplayObjectContainer>("button_gimicReset");
-    if (gimicResetButton)
-      taps_.push_back(main->buttonManager->addEventListenerDownUp(gimicResetButton, latch(BUTTON_RESET), kShrink));
+    for (auto [button, code] :
+         {std::pair{kakudaiCloseButton, BUTTON_KAKUDAI_CLOSE}, std::pair{gimicResetButton, BUTTON_RESET}})
+      if (button) taps_.push_back(main->buttonManager->addEventListenerDownUp(button, latch(code), kShrink));
   }
 
   for (int n = 1; n <= ITEM_TYPE_MAX; ++n) {
