@@ -249,13 +249,13 @@ def book(cx, cy, s):
             L([cx - s * 0.6, cy - s * 0.2, cx - s * 0.15, cy - s * 0.1], INK, 2), L([cx + s * 0.6, cy - s * 0.2, cx + s * 0.15, cy - s * 0.1], INK, 2)]
 
 def school():
-    out = [shadow(-225, -80, 450, 160, 4),
+    out = [P([-219, -70, 231, -70, 201, 10, 231, 90, -219, 90, -189, 10], "#000000", None, fillAlpha=0.22),
            P([-225, -80, 225, -80, 195, 0, 225, 80, -225, 80, -195, 0], "#e07a9a", INK, 4),
            L([-205, -64, 205, -64], WHITE, 2), L([-205, 64, 205, 64], WHITE, 2)]
     pics = [ball, note, flask, globe, globe, book]
     for i, f in enumerate(pics):
         out += [C(-165 + i * 66, 0, 31, "#fbe3ea", None)]
-        out += f(-165 + i * 66, 0, 27)
+        out += f(-165 + i * 66, 0, 29)
     return out
 
 def news():
@@ -336,9 +336,8 @@ def manga_panel(slot, balloon, bg, x, y, w, h):
     out = [R(x, y, w, h, WHITE, 0, INK, 4)]
     out += haikei(bg, x, y, w, h)
     out += [R(x, y, w, h, None, 0, INK, 4),
+            P([x + w / 2 - 10, y + h / 2 + 14, x + w / 2 - 24, y + h / 2 + 42, x + w / 2 + 10, y + h / 2 + 16], WHITE, INK, 3),
             E(x + w / 2 - 62, y + h / 2 - 26, 124, 52, WHITE, INK, 3),
-            P([x + w / 2 - 8, y + h / 2 + 22, x + w / 2 - 22, y + h / 2 + 40, x + w / 2 + 8, y + h / 2 + 24], WHITE, INK, 3),
-            R(x + w / 2 - 16, y + h / 2 + 20, 30, 8, WHITE, 0, None),
             R(x + 4, y + 4, 28, 28, WHITE, 0, INK, 2),
             T(SERIFU[balloon], x + w / 2 - 62, y + h / 2 - 16, 124, 22, INK, bold=True),
             T(str(slot), x + 4, y + 4, 28, 20, INK, bold=True)]
