@@ -56,9 +56,9 @@ ConversationWindow::ConversationWindow(std::string_view symbol)
     if (nameMC) namePlateTap_ = context_->myClickManager->addEventListener(nameMC, latch);
   }
 
+  // Anchored to the bottom edge, all but the hit area.
   const int dy = context_ && context_->pro ? context_->pro->dispCorrectionY() : 0;
-  for (rt::DisplayObject* part : {static_cast<rt::DisplayObject*>(frameMC.get()), static_cast<rt::DisplayObject*>(endSentenceMC.get()),
-                                  static_cast<rt::DisplayObject*>(nameMC.get()), static_cast<rt::DisplayObject*>(bodyTxt.get())}) {
+  for (rt::DisplayObject* part : shownParts()) {
     if (part) part->y += dy;
   }
 
@@ -67,9 +67,12 @@ ConversationWindow::ConversationWindow(std::string_view symbol)
 
 ConversationWindow::~ConversationWindow() = default;
 
+std::array<rt::DisplayObject*, 4> ConversationWindow::shownParts() const {
+  return {nameMC.get(), frameMC.get(), endSentenceMC.get(), bodyTxt.get()};
+}
+
 void ConversationWindow::showParts(bool on) {
-  for (rt::DisplayObject* part : {static_cast<rt::DisplayObject*>(nameMC.get()), static_cast<rt::DisplayObject*>(frameMC.get()),
-                                  static_cast<rt::DisplayObject*>(endSentenceMC.get()), static_cast<rt::DisplayObject*>(bodyTxt.get())}) {
+  for (rt::DisplayObject* part : shownParts()) {
     if (part) part->visible = on;
   }
 }

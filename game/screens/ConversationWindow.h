@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ class ConversationWindow : public rt::MovieClip {
   const std::shared_ptr<rt::TextField>& body() const { return bodyTxt; }
 
  private:
+  // The name plate, the frame, the end mark and the body: what a start delay hides.
+  std::array<rt::DisplayObject*, 4> shownParts() const;
   void showParts(bool on);
 
   GameContext* context_;
