@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       return {};
     }
     MainOptions mo;
+    mo.runtime = &runtime;
     mo.dataDir = runtime.options().dataDir;
     mo.assetDir = runtime.options().assetDir;
     mo.domain = options.server;

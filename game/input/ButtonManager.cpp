@@ -1,7 +1,7 @@
 #include "input/ButtonManager.h"
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/bitmap.h"
@@ -84,7 +84,7 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   holder->removeChildren();
   holder->x = holder->y = 0;
   holder->scaleX = holder->scaleY = 1;
-  if (auto* rtm = rt::Runtime::current()) {
+  if (auto* rtm = GameContext::currentRuntime()) {
     auto bmp = std::make_shared<rt::Bitmap>(rtm->library().bitmapData(kHitAreaBitmap));
     if (bmp->bitmapData && bmp->bitmapData->width() > 0 && bmp->bitmapData->height() > 0) {
       bmp->scaleX = w / bmp->bitmapData->width();
@@ -204,7 +204,7 @@ void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt
   auto fn = en->function;  // the callback may change the tables
   if (fn) Log::guarded("ButtonManager", "callback", [&] { fn(e); });
   // The sound is looked up after the callback has returned.
-  if (Entry* after = find(b.get())) MainLink::playSound(after->sound);
+  if (Entry* after = find(b.get())) GameContext::playSound(after->sound);
 }
 
 void ButtonManager::onOut(const std::weak_ptr<rt::DisplayObjectContainer>& wb) { endPress(wb.lock()); }

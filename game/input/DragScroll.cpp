@@ -1,6 +1,6 @@
 #include "input/DragScroll.h"
 
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/display/stage.h"
 
@@ -64,8 +64,9 @@ void glide(Axis s, double& pos, double minPos, double maxPos) {
 
 std::weak_ptr<rt::DisplayObject> listenScene(const rt::DisplayObject& content, Connections& out,
                                              const TouchCallback& noTouch) {
+  const GameContext* context = GameContext::current();
   for (rt::DisplayObject* p = content.parent(); p; p = p->parent()) {
-    if (!MainLink::sceneObject(*p)) continue;
+    if (!context || !context->isScene(*p)) continue;
     auto scene = p->weak_from_this();
     if (auto sc = scene.lock()) {
       out.emplace_back(sc->addEventListener(rt::EventType::MOUSE_UP, noTouch));
@@ -85,7 +86,7 @@ void listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Conn
 }
 
 void listenWindowLeave(Connections& out, const TouchCallback& leave) {
-  if (auto* r = rt::Runtime::current()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
+  if (auto* r = GameContext::currentRuntime()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
 }
 
 // ---- ScrollBar ----------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/movie_clip.h"
@@ -51,7 +51,8 @@ std::shared_ptr<MyClick> MyClickManager::findOrAdd(const rt::DisplayObjectPtr& o
   r->obj = obj;
   r->raw = obj.get();
   r->self = r;
-  r->meido_change_ng = MainLink::rootObject(*obj) || MainLink::sceneObject(*obj);
+  const GameContext* context = GameContext::current();
+  r->meido_change_ng = context && (context->isRoot(*obj) || context->isScene(*obj));
   myClickArr_.push_back(r);
   return r;
 }
@@ -288,7 +289,7 @@ void MyClickManager::moveTimerStopAll() {
 // ---- touch handling -----------------------------------------------------------------------------
 
 std::shared_ptr<rt::Event> MyClickManager::keep(const rt::Event& e) {
-  const uint64_t turn = rt::Runtime::current() ? rt::Runtime::current()->turns() : 0;
+  const uint64_t turn = GameContext::currentRuntime() ? GameContext::currentRuntime()->turns() : 0;
   if (auto c = kept_.copy.lock()) {
     if (kept_.raw == &e && kept_.turn == turn && kept_.type == e.type && kept_.target == e.target.get() &&
         kept_.stageX == e.stageX && kept_.stageY == e.stageY)

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/MainLink.h"
 #include "input/MyClickManager.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 using testing_support::box;
 using testing_support::RuntimeTest;
@@ -19,7 +19,7 @@ class ClickRegistry : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    MainLink::reset();
+    context = std::make_unique<testsupport::TestContext>(rt.get());
     outer = box("outer", 0, 0, 200, 200);
     inner = box("inner", 50, 50, 100, 100);
     outer->addChild(inner);
@@ -27,8 +27,8 @@ class ClickRegistry : public RuntimeTest {
   }
   void TearDown() override {
     clicks.reset();
+    context.reset();
     RuntimeTest::TearDown();
-    MainLink::reset();
   }
 
  public:
@@ -39,6 +39,7 @@ class ClickRegistry : public RuntimeTest {
     };
   }
 
+  std::unique_ptr<testsupport::TestContext> context;
   std::unique_ptr<MyClickManager> clicks = std::make_unique<MyClickManager>(0);
   std::shared_ptr<rt::Sprite> outer, inner;
   std::vector<std::string> log;
@@ -302,7 +303,7 @@ TEST_F(ClickRegistry, PressBrightnessTable) {
 }
 
 TEST_F(ClickRegistry, ScenesAndTheRootKeepTheirColoursAndDisabledObjectsIgnorePresses) {
-  MainLink::get().isScene = [this](const rt::DisplayObject& o) { return &o == outer.get(); };
+  context->isSceneHook = [this](const rt::DisplayObject& o) { return &o == outer.get(); };
   clicks->addEventListener(outer, rec("outer"));
   clicks->setDownMeido(outer, 0.5);
   outer->colorTransform.redOffset = 40;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
@@ -75,6 +76,23 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
     EXPECT_FALSE(driver->runScript(c.script));
     EXPECT_NE(driver->error().find(c.expect), std::string::npos) << driver->error();
   }
+}
+
+TEST_F(DriverScripts, AddedCommandsRunByNameAndTheirFailuresNameTheLine) {
+  std::vector<std::string> heard;
+  driver->addCommand("say", [&](rt::CommandArgs& a, std::string& error) {
+    std::string w;
+    if (!a.word(w)) {
+      error = "say needs a word";
+      return false;
+    }
+    heard.push_back(w + "|" + a.rest());
+    return true;
+  });
+  ASSERT_TRUE(driver->runScript("say hello  big world\nwait 1\n")) << driver->error();
+  EXPECT_EQ(heard, (std::vector<std::string>{"hello|big world"}));
+  EXPECT_FALSE(driver->runScript("wait 1\nsay\n"));
+  EXPECT_EQ(driver->error(), "script:2: say needs a word  (say)");
 }
 
 TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {

@@ -280,13 +280,18 @@ TEST_F(SliderSteps, RemoveHandsTheSliderOverAndDropsItsParts) {
 
   std::vector<rt::DisplayObject*> disposed;
   auto t = slider<SoundBgmSlider>(kX, kY);
-  t->setLinks({&sound(), &registry(), [&](const rt::DisplayObjectPtr& o) { disposed.push_back(o.get()); }});
+  context.disposeHook = [&](const rt::DisplayObjectPtr& o) {
+    disposed.push_back(o.get());
+    return true;
+  };
   t->remove();
   EXPECT_EQ(disposed, std::vector<rt::DisplayObject*>{t.get()});
 }
 
-TEST_F(SliderSteps, ASliderBuiltByCodeTakesItsManagersAtConstruction) {
-  auto s = rt::create<SoundSeSlider>(sound(), registry());
+TEST_F(SliderSteps, ASliderBuiltByCodeTakesTheContextAtConstruction) {
+  sound();
+  registry();
+  auto s = rt::create<SoundSeSlider>();
   s->checkAlreadyInstalled();
   s->x = kX;
   s->y = kY;
