@@ -8,7 +8,7 @@
 
 AnimHelperManager::AnimHelperManager() = default;
 
-AnimHelperManager::~AnimHelperManager() { *alive_ = false; }
+AnimHelperManager::~AnimHelperManager() = default;
 
 // ---- set-up -------------------------------------------------------------------------------------
 
@@ -221,9 +221,9 @@ bool AnimHelperManager::runEndCallback() {
   if (!endFunction_) return true;
   auto fn = std::move(endFunction_);
   endFunction_ = nullptr;
-  auto alive = alive_;
+  const rt::LifeToken::Watch alive = life_.watch();
   Log::guarded("AnimHelperManager", "endCallBack", fn);
-  if (!*alive) return false;  // destroyed inside its callback
+  if (!alive.alive()) return false;  // destroyed inside its callback
   endFunction_ = nullptr;     // a callback set inside the callback goes with it
   return !removed_;
 }

@@ -187,15 +187,16 @@ void DataIkouPop::registerTaps() {
       {"jusin_in", "input_mc/haritukeBtn2", &DataIkouPop::pasteId},
   };
   std::weak_ptr<DataIkouPop> weak = weak_from_this();
+  taps_.clear();
   for (const Control& c : controls) {
     auto obj = part(std::string(c.panel) + "/" + c.control);
     if (!obj) {
       logError(std::string("show() @ ") + c.panel + "/" + c.control + " がありません");
       continue;
     }
-    clicks()->addEventListener(obj, [weak, c](rt::Event&) {
+    taps_.push_back(clicks()->addEventListener(obj, [weak, c](rt::Event&) {
       if (auto self = weak.lock()) self->tap(c.panel, c.action);
-    });
+    }));
   }
 }
 

@@ -20,7 +20,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/life.h"
 #include "platform/display/display_object.h"
 #include "platform/display/movie_clip.h"
 
@@ -123,6 +125,7 @@ class DataIkouPop : public std::enable_shared_from_this<DataIkouPop> {
 
   GameContext& context_;
   std::shared_ptr<rt::MovieClip> popMc_;
+  std::vector<rt::LifeToken> taps_;  // the controls' registrations
   bool showFlg_ = false;
   bool running_ = false;
 };

@@ -378,15 +378,12 @@ void OneSQL::showLiveOpenFailure() {
     disp_err_pop({SaveErrorKind::LiveOpenFailed, head + "<br>バックアップデータが存在しません。", "", {}, false});
     return;
   }
-  std::weak_ptr<int> alive = alive_;
   disp_err_pop({SaveErrorKind::LiveOpenFailed,
                 head + kStep3 + "バックアップデータを使用するボタンを押してください。<br>バックアップは  【" + *date +
                     "】 までのデータになります。以降のデータは消失します。<br>" +
                     "<br>※ボタンを押した後は、<br>画面が切り替わるまでしばらくお待ちください。",
                 "バックアップデータを使う",
-                [this, alive] {
-                  if (alive.lock()) _backup();
-                },
+                life_.guard([this] { _backup(); }),
                 true});
 }
 

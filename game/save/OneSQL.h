@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/life.h"
 #include "platform/db/sqlite.h"
 #include "platform/sys/files.h"
 #include "save/SaveErrorPanel.h"
@@ -159,5 +160,5 @@ class OneSQL {
   uint64_t rowsWritten_ = 0;
 
   std::optional<SaveErrorNotice> lastNotice_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards the panel's button action
+  rt::LifeToken life_;  // guards the panel's button action
 };

@@ -50,7 +50,7 @@ bool MySoundManager::paused() const { return context_.chudanFlg == 1; }
 
 MySoundManager::~MySoundManager() {
   tickConn_.disconnect();
-  life_.reset();
+  life_.end();
 }
 
 void MySoundManager::add(Registry& reg, std::vector<std::string>& order, const std::string& id,
@@ -191,10 +191,7 @@ void MySoundManager::stopFadeBGM(int fadeMs) {
     currentBGM_.clear();
     return;
   }
-  std::weak_ptr<int> life = life_;
-  cur->_stop_fade(fadeMs, [this, life] {
-    if (life.lock()) currentBGM_.clear();
-  });
+  cur->_stop_fade(fadeMs, life_.guard([this] { currentBGM_.clear(); }));
 }
 
 // --- pause and resume ----------------------------------------------------------------------------

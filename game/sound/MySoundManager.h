@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/life.h"
 #include "sound/MySound.h"
 
 namespace rt {
@@ -167,7 +168,7 @@ class MySoundManager {
   std::vector<std::string> seOrder_;
   std::vector<std::string> bgmOrder_;
   // Completions left in sounds check it, so none runs once the manager is gone.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;
   std::shared_ptr<rt::Sprite> ticker_;
   rt::ScopedConnection tickConn_;
 };

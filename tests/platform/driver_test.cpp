@@ -96,7 +96,7 @@ TEST_F(DriverScripts, AddedCommandsRunByNameAndTheirFailuresNameTheLine) {
 }
 
 TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {
-  rt::setTimeout(500, [this] { sceneName = "SelectScene"; });
+  auto change = rt::setTimeout(500, [this] { sceneName = "SelectScene"; });
   ASSERT_TRUE(driver->runScript("until-scene SelectScene 30\n")) << driver->error();
   EXPECT_EQ(rt->ticks(), 12u);
 }

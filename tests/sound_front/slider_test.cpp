@@ -266,7 +266,7 @@ TEST_F(SliderSteps, TheKnobAndTheTrackPassTheirTouchesToTheOwnerOnceFound) {
 TEST_F(SliderSteps, RemoveHandsTheSliderOverAndDropsItsParts) {
   auto s = slider<SoundSeSlider>(kX, kY);
   auto knob = s->getChildByName("mc_handler");
-  registry().addEventListener(knob, [](rt::Event&) {});
+  keep(registry().addEventListener(knob, [](rt::Event&) {}));
   s->remove();
   EXPECT_EQ(s->parent(), nullptr);
   EXPECT_FALSE(s->handler());
