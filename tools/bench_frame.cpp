@@ -156,14 +156,35 @@ void fillAndStroke(cairo_t* cr, uint32_t fill, double alpha) {
   cairo_stroke(cr);
 }
 
-// A look drawn once into a 48 x 48 surface centred on its origin.
-cairo_surface_t* sprite(Kind kind, double rotation) {
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 48, 48);
-  cairo_t* cr = cairo_create(out);
-  cairo_translate(cr, 24, 24);
-  cairo_rotate(cr, rotation * std::numbers::pi / 180);
-  if (kind == Tile) tilePath(cr);
-  else gemPath(cr);
+// A look drawn once into a surface just large enough for it; ox, oy: where its origin falls there.
+struct Sprite {
+  cairo_surface_t* surface = nullptr;
+  double ox = 0, oy = 0;
+};
+Sprite sprite(Kind kind, double rotation) {
+  auto path = [&](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rotate(cr, rotation * std::numbers::pi / 180);
+    if (kind == Tile) tilePath(cr);
+    else gemPath(cr);
+    cairo_restore(cr);
+  };
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* sc = cairo_create(scratch);
+  path(sc);
+  cairo_set_line_width(sc, 2);
+  double x1, y1, x2, y2;
+  cairo_stroke_extents(sc, &x1, &y1, &x2, &y2);
+  cairo_destroy(sc);
+  cairo_surface_destroy(scratch);
+  Sprite out;
+  out.ox = -std::floor(x1);
+  out.oy = -std::floor(y1);
+  out.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(x2) - std::floor(x1)),
+                                           static_cast<int>(std::ceil(y2) - std::floor(y1)));
+  cairo_t* cr = cairo_create(out.surface);
+  cairo_translate(cr, out.ox, out.oy);
+  path(cr);
   fillAndStroke(cr, kind == Tile ? 0x8b5e3c : 0x005752, 1);
   cairo_destroy(cr);
   return out;
@@ -172,7 +193,7 @@ cairo_surface_t* sprite(Kind kind, double rotation) {
 void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
   const Scene s = makeScene(count, mix);
   // Sprites of every look the scene shows, by kind and whole degrees of rotation.
-  std::map<std::pair<int, int>, cairo_surface_t*> looks;
+  std::map<std::pair<int, int>, Sprite> looks;
   if (sprites) {
     for (const Item& it : s.items) {
       if (it.kind == PicKind) continue;
@@ -180,7 +201,7 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
       for (int t = 0; t < turns; ++t) {
         const int deg = static_cast<int>(it.rotation) + 30 * t;
         auto& slot = looks[{it.kind == Spinner ? Gem : it.kind, deg % 360}];
-        if (!slot) slot = sprite(it.kind == Tile ? Tile : Gem, deg);
+        if (!slot.surface) slot = sprite(it.kind == Tile ? Tile : Gem, deg);
       }
     }
   }
@@ -217,7 +238,8 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
     for (const Item& it : s.items) {
       if (sprites && it.kind != PicKind) {
         const int deg = static_cast<int>(it.rotation + (it.kind == Spinner ? spin : 0)) % 360;
-        cairo_set_source_surface(cr, looks[{it.kind == Spinner ? Gem : it.kind, deg}], it.x - 24, it.y - 24);
+        const Sprite& look = looks[{it.kind == Spinner ? Gem : it.kind, deg}];
+        cairo_set_source_surface(cr, look.surface, it.x - look.ox, it.y - look.oy);
         if (it.alpha < 1) cairo_paint_with_alpha(cr, it.alpha);
         else cairo_paint(cr);
         continue;
@@ -250,7 +272,7 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
     b.present();
   }
   for (PangoLayout* l : layouts) g_object_unref(l);
-  for (auto& [look, surf] : looks) cairo_surface_destroy(surf);
+  for (auto& [key, look] : looks) cairo_surface_destroy(look.surface);
   cairo_surface_destroy(pic);
 }
 

@@ -31,15 +31,22 @@ bool TickList::empty() {
   return entries_.empty();
 }
 
-void TickList::forEach(const std::function<void(DisplayObject&)>& fn) {
+std::vector<std::weak_ptr<TickList::Entry>> TickList::takeSnapshot() {
   compact();
-  const auto snapshot = entries_;
-  for (const auto& w : snapshot) {
-    auto entry = w.lock();
-    if (!entry) continue;
-    auto keep = entry->obj->weak_from_this().lock();
-    if (keep) fn(*keep);
-  }
+  std::vector<std::weak_ptr<Entry>> snapshot = std::move(spare_);
+  snapshot.assign(entries_.begin(), entries_.end());
+  return snapshot;
+}
+
+void TickList::giveBack(std::vector<std::weak_ptr<Entry>> snapshot) {
+  snapshot.clear();
+  spare_ = std::move(snapshot);
+}
+
+std::shared_ptr<DisplayObject> TickList::member(const std::weak_ptr<Entry>& w) {
+  auto entry = w.lock();
+  if (!entry) return nullptr;
+  return entry->obj->weak_from_this().lock();
 }
 
 namespace detail {
@@ -49,8 +56,12 @@ void broadcastEnterFrame(TickList& listeners) {
     std::shared_ptr<ListenerSlot> slot;
     std::weak_ptr<DisplayObject> obj;
   };
-  std::vector<Item> items;
-  std::vector<std::shared_ptr<ListenerSlot>> tmp;
+  // Buffers kept from tick to tick (a nested broadcast finds them taken and makes its own).
+  thread_local std::vector<Item> spareItems;
+  thread_local std::vector<std::shared_ptr<ListenerSlot>> spareSlots;
+  std::vector<Item> items = std::move(spareItems);
+  std::vector<std::shared_ptr<ListenerSlot>> tmp = std::move(spareSlots);
+  items.clear();
   listeners.forEach([&](DisplayObject& obj) {
     tmp.clear();
     obj.collectSlots(EventType::ENTER_FRAME, tmp);
@@ -64,8 +75,12 @@ void broadcastEnterFrame(TickList& listeners) {
     Event e(EventType::ENTER_FRAME);
     e.target = keep;
     e.currentTarget = keep.get();
-    guarded("enterFrame", [&] { it.slot->fn(e); });
+    guardedCall("enterFrame", [&] { it.slot->fn(e); });
   }
+  items.clear();
+  tmp.clear();
+  spareItems = std::move(items);
+  spareSlots = std::move(tmp);
 }
 
 void runAllPendingFrameScripts(TickList& pending) {

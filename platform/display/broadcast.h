@@ -39,12 +39,23 @@ class TickList {
   // Calls fn for the members in joining order. A member is held for its call; one that left, or is
   // being destroyed, by the time its turn comes is skipped; one that joins during the walk waits for
   // the next.
-  void forEach(const std::function<void(DisplayObject&)>& fn);
+  template <class F>
+  void forEach(F&& fn) {
+    std::vector<std::weak_ptr<Entry>> snapshot = takeSnapshot();
+    for (const auto& w : snapshot)
+      if (std::shared_ptr<DisplayObject> keep = member(w)) fn(*keep);
+    giveBack(std::move(snapshot));
+  }
   bool empty();
 
  private:
   void compact();
-  std::vector<std::weak_ptr<Entry>> entries_;
+  // The members at the start of a walk, in a buffer kept from walk to walk.
+  std::vector<std::weak_ptr<Entry>> takeSnapshot();
+  void giveBack(std::vector<std::weak_ptr<Entry>> snapshot);
+  // The member's object, held, unless it left or is being destroyed.
+  static std::shared_ptr<DisplayObject> member(const std::weak_ptr<Entry>& w);
+  std::vector<std::weak_ptr<Entry>> entries_, spare_;
   LifeToken life_;
 };
 
