@@ -10,20 +10,39 @@ struct TickList::Entry {
   DisplayObject* obj;
   const TickList* list;
   LifeToken::Watch listLife;
+  uint64_t serial;  // counts memberships; a member of a list holds the serial it joined with
+  bool joined;
 };
+
+void TickList::Place::leave() {
+  if (!entry_ || !entry_->joined) return;
+  entry_->joined = false;
+  ++entry_->serial;
+}
 
 void TickList::join(Place& place, DisplayObject& obj) {
   if (contains(place)) return;
-  place.entry_ = std::make_shared<Entry>(Entry{&obj, this, life_.watch()});
-  entries_.push_back(place.entry_);
+  if (!place.entry_) place.entry_ = std::make_shared<Entry>(Entry{&obj, this, life_.watch(), 0, false});
+  Entry& e = *place.entry_;
+  e.obj = &obj;
+  e.list = this;
+  e.listLife = life_.watch();
+  ++e.serial;
+  e.joined = true;
+  entries_.push_back({place.entry_, e.serial});
 }
 
 bool TickList::contains(const Place& place) const {
-  return place.entry_ && place.entry_->list == this && place.entry_->listLife.alive();
+  return place.entry_ && place.entry_->joined && place.entry_->list == this && place.entry_->listLife.alive();
+}
+
+bool TickList::current(const Member& m) {
+  auto entry = m.entry.lock();
+  return entry && entry->serial == m.serial;
 }
 
 void TickList::compact() {
-  std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+  std::erase_if(entries_, [](const Member& m) { return !current(m); });
 }
 
 bool TickList::empty() {
@@ -31,21 +50,21 @@ bool TickList::empty() {
   return entries_.empty();
 }
 
-std::vector<std::weak_ptr<TickList::Entry>> TickList::takeSnapshot() {
+std::vector<TickList::Member> TickList::takeSnapshot() {
   compact();
-  std::vector<std::weak_ptr<Entry>> snapshot = std::move(spare_);
+  std::vector<Member> snapshot = std::move(spare_);
   snapshot.assign(entries_.begin(), entries_.end());
   return snapshot;
 }
 
-void TickList::giveBack(std::vector<std::weak_ptr<Entry>> snapshot) {
+void TickList::giveBack(std::vector<Member> snapshot) {
   snapshot.clear();
   spare_ = std::move(snapshot);
 }
 
-std::shared_ptr<DisplayObject> TickList::member(const std::weak_ptr<Entry>& w) {
-  auto entry = w.lock();
-  if (!entry) return nullptr;
+std::shared_ptr<DisplayObject> TickList::member(const Member& m) {
+  auto entry = m.entry.lock();
+  if (!entry || entry->serial != m.serial) return nullptr;
   return entry->obj->weak_from_this().lock();
 }
 
