@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/app/runtime.h"
+#include "tools/bench_report.h"
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
 #include "platform/library/library.h"
@@ -276,15 +277,6 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
   cairo_surface_destroy(pic);
 }
 
-class Collect : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (auto& run : runs) ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 struct Case {
   const char* name;
   int count;
@@ -304,15 +296,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const Case& c : kCases) {
     const std::string v = std::string("vector/") + c.name, d = std::string("sprites/") + c.name,
                       o = std::string("ours/") + c.name;
-    if (!reporter.ns.count(v) || !reporter.ns.count(d) || !reporter.ns.count(o)) continue;
+    if (!reporter.time.count(v) || !reporter.time.count(d) || !reporter.time.count(o)) continue;
     std::printf("%-4s frame %.3f ms, direct %.3f ms (vector %.3f ms), ratio %.2f (to vector %.2f)\n", c.name,
-                reporter.ns[o] / 1000, reporter.ns[d] / 1000, reporter.ns[v] / 1000, reporter.ns[o] / reporter.ns[d],
-                reporter.ns[o] / reporter.ns[v]);
+                reporter.time[o] / 1000, reporter.time[d] / 1000, reporter.time[v] / 1000, reporter.time[o] / reporter.time[d],
+                reporter.time[o] / reporter.time[v]);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/app/runtime.h"
+#include "tools/bench_report.h"
 #include "platform/display/movie_clip.h"
 #include "platform/library/library.h"
 
@@ -105,15 +106,6 @@ void BM_Tick(benchmark::State& state) {
   state.counters["allocs/tick"] = static_cast<double>(g_tickAllocations);
 }
 
-class Collect : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (auto& run : runs) ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_Direct)->Unit(benchmark::kMicrosecond);
@@ -121,10 +113,10 @@ BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.ns.count("BM_Direct") && reporter.ns.count("BM_Tick")) {
-    const double d = reporter.ns["BM_Direct"] * 1000, t = reporter.ns["BM_Tick"] * 1000;  // ns
+  if (reporter.time.count("BM_Direct") && reporter.time.count("BM_Tick")) {
+    const double d = reporter.time["BM_Direct"] * 1000, t = reporter.time["BM_Tick"] * 1000;  // ns
     std::printf("tick %.1f ns/object, direct %.1f ns/object, ratio %.2f, %ld allocations a tick\n", t / kObjects,
                 d / kObjects, t / d, g_tickAllocations);
   }
