@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -84,8 +85,28 @@ Scene makeScene(int count, bool mix) {
   return s;
 }
 
+// Runs one frame; out of line so that `valgrind --tool=callgrind --toggle-collect='*oneFrame*'` counts
+// the frames alone (see --frames).
+template <class F>
+[[gnu::noinline]] void oneFrame(const F& frame) {
+  frame();
+}
+
+// A loop over frames: the benchmark's, or a fixed count.
+struct Frames {
+  benchmark::State* state = nullptr;
+  int count = 0;
+  template <class F>
+  void run(const F& frame) {
+    if (state)
+      for (auto _ : *state) oneFrame(frame);
+    else
+      for (int i = 0; i < count; ++i) oneFrame(frame);
+  }
+};
+
 // Our way: the display list of the scene, ticked and rendered by the runtime.
-void BM_Ours(benchmark::State& state, int count, bool mix) {
+void ours(Frames frames, int count, bool mix) {
   const Scene s = makeScene(count, mix);
   rt::RuntimeOptions o;
   o.headless = true;
@@ -123,13 +144,13 @@ void BM_Ours(benchmark::State& state, int count, bool mix) {
     }
   }
   Buffers b;
-  for (auto _ : state) {
+  frames.run([&] {
     r.runTurn();
     cairo_t* cr = cairo_create(b.frame);
     r.render(cr, rt::Matrix{}, 1);
     cairo_destroy(cr);
     b.present();
-  }
+  });
 }
 
 // The direct way: the same shapes, bitmap, transforms, opacity and text, drawn straight each frame.
@@ -191,7 +212,7 @@ Sprite sprite(Kind kind, double rotation) {
   return out;
 }
 
-void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
+void direct(Frames frames, int count, bool mix, bool sprites) {
   const Scene s = makeScene(count, mix);
   // Sprites of every look the scene shows, by kind and whole degrees of rotation.
   std::map<std::pair<int, int>, Sprite> looks;
@@ -226,7 +247,7 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
   }
   Buffers b;
   int frame = 0;
-  for (auto _ : state) {
+  frames.run([&] {
     const double spin = 30.0 * (frame++ % 12);
     cairo_t* cr = cairo_create(b.frame);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -271,7 +292,7 @@ void BM_Direct(benchmark::State& state, int count, bool mix, bool sprites) {
     }
     cairo_destroy(cr);
     b.present();
-  }
+  });
   for (PangoLayout* l : layouts) g_object_unref(l);
   for (auto& [key, look] : looks) cairo_surface_destroy(look.surface);
   cairo_surface_destroy(pic);
@@ -287,12 +308,28 @@ constexpr Case kCases[] = {{"50", 50, false}, {"200", 200, false}, {"800", 800, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --frames N [WAY/CASE]: no benchmark, N frames of each way and case (or of the one named), for
+  // counting instructions under callgrind.
+  if (argc >= 3 && std::string(argv[1]) == "--frames") {
+    const int n = std::atoi(argv[2]);
+    const std::string only = argc >= 4 ? argv[3] : "";
+    for (const Case& c : kCases) {
+      auto wanted = [&](const char* way) { return only.empty() || only == std::string(way) + "/" + c.name; };
+      if (wanted("vector")) direct(Frames{nullptr, n}, c.count, c.mix, false);
+      if (wanted("sprites")) direct(Frames{nullptr, n}, c.count, c.mix, true);
+      if (wanted("ours")) ours(Frames{nullptr, n}, c.count, c.mix);
+    }
+    return 0;
+  }
   for (const Case& c : kCases) {
-    benchmark::RegisterBenchmark((std::string("vector/") + c.name).c_str(), BM_Direct, c.count, c.mix, false)
+    benchmark::RegisterBenchmark((std::string("vector/") + c.name).c_str(),
+                                 [c](benchmark::State& st) { direct(Frames{&st}, c.count, c.mix, false); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("sprites/") + c.name).c_str(), BM_Direct, c.count, c.mix, true)
+    benchmark::RegisterBenchmark((std::string("sprites/") + c.name).c_str(),
+                                 [c](benchmark::State& st) { direct(Frames{&st}, c.count, c.mix, true); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), BM_Ours, c.count, c.mix)
+    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(),
+                                 [c](benchmark::State& st) { ours(Frames{&st}, c.count, c.mix); })
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
