@@ -5,12 +5,14 @@
 #include "platform/sys/random.h"
 #include "services/native_ext/MaxExtension.h"
 #include "services/native_ext/MaxStub.h"
+#include "max_support.h"
 #include "services_support.h"
 #include "support/runtime_fixture.h"
 
 namespace {
 
 using servicetest::DeviceTexts;
+using servicetest::MaxCalls;
 
 // ---- status reports
 
@@ -45,40 +47,11 @@ TEST(MaxStatus, LevelsBecomeTheSevenFields) {
 
 // ---- the phone side, through a fake native extension
 
-struct MaxCalls {
-  struct Call {
-    std::string function;
-    rt::ExtArgs args;
-  };
-  std::vector<Call> calls;
-  rt::ExtensionEvents* events = nullptr;
-};
-
-class FakeMaxNative final : public rt::ExtensionNative {
- public:
-  FakeMaxNative(std::shared_ptr<MaxCalls> calls, rt::ExtensionEvents& events) : calls_(std::move(calls)) {
-    calls_->events = &events;
-  }
-  std::optional<rt::ExtValue> call(std::string_view function, const rt::ExtArgs& args) override {
-    calls_->calls.push_back({std::string(function), args});
-    if (function.starts_with("ZNTMaxIs") || function.starts_with("ZNTMaxShow") || function.starts_with("ZNTMaxSet"))
-      return rt::ExtValue(!function.ends_with("Debugger"));
-    return rt::ExtValue();
-  }
-
- private:
-  std::shared_ptr<MaxCalls> calls_;
-};
-
 class MaxPhone : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    calls = std::make_shared<MaxCalls>();
-    rt->services().extensions->registerProvider(MaxExtension::EXTENSION_ID, "2.1.0",
-                                                [c = calls](std::string_view, rt::ExtensionEvents& events) {
-                                                  return std::make_unique<FakeMaxNative>(c, events);
-                                                });
+    calls = servicetest::installFakeMax(*rt->services().extensions);
   }
   std::shared_ptr<MaxCalls> calls;
   testing_support::CapturedLog log;
@@ -251,18 +224,19 @@ TEST_F(MaxDesktop, EventsComeInsideTheCallsThatCauseThem) {
   EXPECT_EQ(got.back(), "didLoad:null");
 }
 
-TEST_F(MaxDesktop, ConsentMuteAndDebuggerOperationsAreNoOpsAndShowsAnswerTrue) {
+TEST_F(MaxDesktop, ConsentMuteAndDebuggerOperationsAreNoOpsAndShowsAnswerTheSubstitutesAnswer) {
   EXPECT_FALSE(max->setHasUserConsent(true));
   EXPECT_FALSE(max->setIsAgeRestrictedUser(true));
   EXPECT_FALSE(max->setDoNotSell(true));
   EXPECT_FALSE(max->isMuted());
   max->mute();
   max->showMediationDebugger();
-  // Without a page the substitute refuses, yet the wrapper answers true.
-  EXPECT_TRUE(max->showInterstitialAd());
-  EXPECT_TRUE(max->showRewardedAd());
-  EXPECT_FALSE(stub().showRewardedAd());
+  // The substitute's answer comes through: without its page a show is refused, with no event.
+  EXPECT_FALSE(max->showInterstitialAd());
+  EXPECT_FALSE(max->showRewardedAd());
   EXPECT_TRUE(got.empty());
+  max->initRewardedAd("reward");
+  EXPECT_TRUE(max->showRewardedAd());
 }
 
 TEST_F(MaxDesktop, EachPageButtonEndsTheVideoItsWay) {

@@ -138,10 +138,7 @@ void MaxExtension::loadInterstitialAd() {
 }
 
 bool MaxExtension::showInterstitialAd() {
-  if (stub_) {
-    stub_->showInterstitialAd();
-    return true;
-  }
+  if (stub_) return stub_->showInterstitialAd();
   return callBool("ZNTMaxShowInterstitialAd");
 }
 
@@ -161,10 +158,7 @@ void MaxExtension::loadRewardedAd() {
 }
 
 bool MaxExtension::showRewardedAd() {
-  if (stub_) {
-    stub_->showRewardedAd();
-    return true;
-  }
+  if (stub_) return stub_->showRewardedAd();
   return callBool("ZNTMaxShowRewardedAd");
 }
 
