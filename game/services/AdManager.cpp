@@ -434,20 +434,21 @@ void AdManager::finishedInterstitialCallback(const std::string& result) {
   logInfo("finishedInterstitialCallback() @ インステ終了。Result: " + result);
   const bool watched = result == VideoAdResult::FINISHED || result == VideoAdResult::CANCELED;
   if (watched) lastInterVideoAdTimeMs_ = rt::wallMs();
-  logInfo("-------------------- VIDEO AD END --------------------");
-  resumeApp();
-  if (eventName_ && watched) sendUsageEvent("IS-" + *eventName_);
-  eventName_.reset();
-  answerVideo(result);
+  finishVideo(watched ? "IS-" : nullptr, result);
 }
 
 void AdManager::finishedRewardedAdCallback(const std::string& result) {
   logInfo("finishedRewardedAdCallback() @ リワード終了。Result: " + result);
   const bool watched = result == VideoAdResult::FINISHED;
   if (watched) lastRewardedVideoAdTimeMs_ = rt::wallMs();
+  finishVideo(watched ? "RV-" : nullptr, result);
+}
+
+// Resume first, then the usage event of a watched video, then the caller's one result.
+void AdManager::finishVideo(const char* eventPrefix, const std::string& result) {
   logInfo("-------------------- VIDEO AD END --------------------");
   resumeApp();
-  if (eventName_ && watched) sendUsageEvent("RV-" + *eventName_);
+  if (eventName_ && eventPrefix) sendUsageEvent(eventPrefix + *eventName_);
   eventName_.reset();
   answerVideo(result);
 }

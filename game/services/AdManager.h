@@ -127,6 +127,7 @@ class AdManager : public SystemBaseClass, public MaxFront {
   bool silenced() const { return isSinsaMode() || isNoAdMode() || adFailureMode_; }
   void requestVideo(bool rewarded, const std::string& eventName, VideoCallback callback, const std::string& kind);
   void answerVideo(const std::string& result);
+  void finishVideo(const char* eventPrefix, const std::string& result);
   void showMRecAt(const rt::Point& centre, double width);
   void sinsaCheckStart(const AppServer& server);
   void makeJishaZengamen();
