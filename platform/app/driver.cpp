@@ -109,6 +109,7 @@ Driver::Driver(Runtime& rt) : rt_(rt) {
       {"until-exists", &Driver::untilExists},
       {"expect-prop", &Driver::expectProp},
       {"expect", &Driver::expect},
+      {"until", &Driver::until},
       {"log", &Driver::log},
   };
   for (const auto& [name, fn] : kBuiltins)
@@ -284,24 +285,44 @@ bool Driver::expectProp(CommandArgs& a, std::string& error) {
   return true;
 }
 
+// Whether the state value at `key` equals `text` (read as JSON, else as a plain text); `have` gets
+// the value found. False with `have` null when the state holds nothing at the key.
+bool Driver::stateEquals(const std::string& key, const std::string& text, nlohmann::json& have) const {
+  nlohmann::json want;
+  try {
+    want = nlohmann::json::parse(text);
+  } catch (...) {
+    want = text;
+  }
+  try {
+    have = state().at(nlohmann::json::json_pointer(key));
+  } catch (...) {
+    have = nullptr;
+    return false;
+  }
+  return have == want || (have.is_string() && have.get<std::string>() == text);
+}
+
 bool Driver::expect(CommandArgs& a, std::string& error) {
   std::string w;
   if (!a.word(w)) return failWith(error, "expect needs KEY VALUE");
   const std::string rest = a.rest();
-  nlohmann::json want;
-  try {
-    want = nlohmann::json::parse(rest);
-  } catch (...) {
-    want = rest;
-  }
   nlohmann::json have;
-  try {
-    have = state().at(nlohmann::json::json_pointer(w));
-  } catch (...) {
-    return failWith(error, "expect: no state value at " + w);
+  if (stateEquals(w, rest, have)) return true;
+  if (have.is_null()) return failWith(error, "expect: no state value at " + w);
+  return failWith(error, "expect: " + w + " is " + have.dump() + ", not " + rest);
+}
+
+bool Driver::until(CommandArgs& a, std::string& error) {
+  std::string w, want;
+  double max = 0;
+  if (!a.word(w) || !a.word(want) || !a.number(max)) return failWith(error, "until needs KEY VALUE MAXFRAMES");
+  nlohmann::json have;
+  for (int n = 0; !stateEquals(w, want, have); ++n) {
+    if (n >= static_cast<int>(max))
+      return failWith(error, "until: " + w + " is " + have.dump() + " after " + std::to_string(int(max)) + " frames, not " + want);
+    rt_.runTurn();
   }
-  if (have != want && !(have.is_string() && have.get<std::string>() == rest))
-    return failWith(error, "expect: " + w + " is " + have.dump() + ", not " + want.dump());
   return true;
 }
 

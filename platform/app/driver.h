@@ -32,6 +32,7 @@ class Runtime;
 //   expect-prop PATH PROP VALUE [TOL]   a property of the object at PATH (x y scaleX scaleY rotation
 //                          alpha visible currentFrame text), numbers within TOL
 //   expect KEY VALUE       the state value at KEY (a JSON pointer like /progress/stageStats/1) equals VALUE
+//   until KEY VALUE MAX    run turns until the state value at KEY equals VALUE, at most MAX
 //   log TEXT               print TEXT
 // The first failing command ends the run with a message naming the line. A part of the game adds
 // its own commands with addCommand, one line each.
@@ -97,6 +98,8 @@ class Driver {
   bool untilExists(CommandArgs& a, std::string& error);
   bool expectProp(CommandArgs& a, std::string& error);
   bool expect(CommandArgs& a, std::string& error);
+  bool until(CommandArgs& a, std::string& error);
+  bool stateEquals(const std::string& key, const std::string& text, nlohmann::json& have) const;
   bool log(CommandArgs& a, std::string& error);
 
   Runtime& rt_;
