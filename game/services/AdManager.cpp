@@ -1,5 +1,6 @@
 #include "services/AdManager.h"
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "frame/Main.h"
 #include "frame/MainShori.h"
@@ -7,39 +8,11 @@
 #include "platform/net/form.h"
 #include "services/ApiHelper.h"
 #include "services/Appjisha.h"
+#include "services/InterAdMC.h"
 #include "services/MyAnalytics.h"
 #include "services/VideoAdResult.h"
 
 namespace {
-// The still interstitial's own look while no ad fills it: a dimmed screen, a paper panel and a
-// close button.
-std::shared_ptr<rt::Sprite> makeInterAdClip(std::function<void()> onClose) {
-  auto clip = std::make_shared<rt::Sprite>();
-  clip->name = "InterAdMC";
-  clip->graphics.beginFill(0x2b2e36, 0.7);
-  clip->graphics.drawRect(-200, -200, 1040, 1520);
-  clip->graphics.endFill();
-  clip->graphics.lineStyle(4, 0x5a3e2b);
-  clip->graphics.beginFill(0xf2ebde);
-  clip->graphics.drawRoundRect(70, 300, 500, 520, 36);
-  clip->graphics.endFill();
-  auto close = std::make_shared<rt::Sprite>();
-  close->name = "button_close";
-  close->x = 320;
-  close->y = 900;
-  close->graphics.lineStyle(3, 0x2b2e36);
-  close->graphics.beginFill(0xf2ebde);
-  close->graphics.drawCircle(0, 0, 44);
-  close->graphics.endFill();
-  close->graphics.moveTo(-16, -16);
-  close->graphics.lineTo(16, 16);
-  close->graphics.moveTo(16, -16);
-  close->graphics.lineTo(-16, 16);
-  close->addEventListener(rt::EventType::CLICK, [onClose = std::move(onClose)](rt::Event&) { onClose(); });
-  clip->addChild(close);
-  clip->visible = false;
-  return clip;
-}
 // Stops a started promotion (its stop notice follows), detaches it and disposes of its web view.
 template <class Clip, class Stop>
 void dropPromotion(std::shared_ptr<Clip>& slot, Stop stop) {
@@ -90,8 +63,7 @@ AdManager::~AdManager() {
   if (jishaZengamen_) jishaZengamen_->_remove();
   if (jishaWall_) jishaWall_->_remove();
   if (interAdMC_) {
-    interAdMC_->removeAllListeners();
-    if (auto b = interAdMC_->getChildByName("button_close")) b->removeAllListeners();
+    interAdMC_->setHouchi(false);
     if (interAdMC_->parent()) interAdMC_->parent()->removeChild(interAdMC_.get());
   }
 }
@@ -128,13 +100,22 @@ void AdManager::useInterAdMC(InterAdCallback startCallback, InterAdCallback endC
   interAdStartCallback_ = std::move(startCallback);
   interAdEndCallback_ = std::move(endCallback);
   if (interAdMC_) return;
-  interAdMC_ = makeInterAdClip([this] { _stop_interAdMC(); });
-  if (main) main->addChildAt(interAdMC_, 0);
+  interAdMC_ = std::make_shared<InterAdMC>();
+  GameContext* context = GameContext::current();
+  auto root = context ? context->rootDisplay.lock() : nullptr;
+  interAdMC_->setup(*this, root.get(), interAdMC_->getChildByName("adDummy"), interAdMC_->getChildByName("closeButton"));
 }
 
-void AdManager::setHouchiOn(bool on, int /*sec*/) { houchiOn_ = on; }
+void AdManager::setHouchiOn(bool on, int sec) {
+  if (interAdMC_) interAdMC_->setHouchi(on, sec);
+}
+bool AdManager::getHouchiOn() const { return interAdMC_ && interAdMC_->isEnabledHouchi(); }
+void AdManager::setChudanFukkiOn(bool on) {
+  if (interAdMC_) interAdMC_->setChudanFukki(on);
+}
+bool AdManager::getChudanFukkiOn() const { return interAdMC_ && interAdMC_->isEnabledChudanFukki(); }
 
-bool AdManager::_is_disp_interAdMC() const { return interAdMC_ && interAdShown_; }
+bool AdManager::_is_disp_interAdMC() const { return interAdMC_ && interAdMC_->isShown(); }
 
 bool AdManager::_is_disp_jishaZengamen() const { return jishaZengamen_ && jishaZengamen_->isStart(); }
 bool AdManager::_is_disp_jishaWall() const { return jishaWall_ && jishaWall_->isStart(); }
@@ -199,29 +180,18 @@ void AdManager::jishaWallClosedCallback(int flg) {
 }
 
 bool AdManager::_start_interAdMC(const std::string& interAdType) {
-  if (!interAdMC_ || !interAdEnabled_ || isSinsaMode() || isNoAdMode()) return false;
-  callInterAdStartCallback(false, interAdType);
-  _stop_jishaWall();
-  _stop_jishaZengamen();
-  hideAllAds();
-  interAdShown_ = true;
-  interAdMC_->visible = true;
-  interAdKeepTop();
+  logDebug("_start_interAdMC() @ interAdType: " + interAdType);
+  if (!interAdEnabled_ || !interAdMC_ || isSinsaMode() || isNoAdMode()) return false;
+  interAdMC_->show(interAdType);
   return true;
 }
 
 void AdManager::_stop_interAdMC() {
-  if (!_is_disp_interAdMC()) return;
-  interAdShown_ = false;
-  interAdMC_->visible = false;
-  if (main) main->addChildAt(interAdMC_, 0);
-  unHideAllAds();
-  callInterAdEndCallback();
-  resetInterAdCondition();
+  if (_is_disp_interAdMC()) interAdMC_->close();
 }
 
 void AdManager::interAdKeepTop() {
-  if (interAdMC_ && main) main->addChild(interAdMC_);
+  if (interAdMC_) interAdMC_->keepTop();
 }
 
 void AdManager::closeAllAdsAndJisha() {
@@ -478,8 +448,10 @@ void AdManager::callInterAdEndCallback() {
 }
 
 void AdManager::resetInterAdCondition() {
+  logInfo("resetInterAdCondition() @ インステ条件をリセットしました。");
   sceneChangeCount_ = 0;
   lastCMTime_ = nowSec();
+  if (interAdMC_) interAdMC_->resetHouchiTime();
 }
 
 void AdManager::reset() {

@@ -12,6 +12,7 @@
 #include "platform/core/geom.h"
 #include "services/AppLovinMax.h"
 #include "services/AppServer.h"
+#include "services/InterAdMC.h"
 #include "services/InterAdType.h"
 
 // The ad front: the one door of scenes, dialogs and the lifecycle to ads. It keeps what each screen
@@ -36,9 +37,9 @@ class AdManager : public SystemBaseClass, public MaxFront {
   virtual void useJishaWall(rt::BitmapDataPtr haikei, rt::BitmapDataPtr closeButton, rt::BitmapDataPtr title);
   virtual void useInterAdMC(InterAdCallback startCallback = nullptr, InterAdCallback endCallback = nullptr);
   virtual void setHouchiOn(bool on, int sec = -1);
-  virtual void setChudanFukkiOn(bool on) { chudanFukkiOn_ = on; }
-  virtual bool getChudanFukkiOn() const { return chudanFukkiOn_; }
-  bool getHouchiOn() const { return houchiOn_; }
+  virtual void setChudanFukkiOn(bool on);
+  virtual bool getChudanFukkiOn() const;
+  bool getHouchiOn() const;
 
   virtual bool _is_disp_jishaZengamen() const;
   virtual bool _is_disp_interAdMC() const;
@@ -111,7 +112,10 @@ class AdManager : public SystemBaseClass, public MaxFront {
   int zengamenCnt = 0;
 
   // The still-interstitial clip, once useInterAdMC has made it.
-  const std::shared_ptr<rt::Sprite>& interAdMC() const { return interAdMC_; }
+  const std::shared_ptr<InterAdMC>& interAdMC() const { return interAdMC_; }
+  void interAdClosedCallback() {}
+  void enableInterAdMC() { interAdEnabled_ = true; }
+  void disableInterAdMC() { interAdEnabled_ = false; }
   // The own promotions, while they exist.
   const std::shared_ptr<Zengamen>& jishaZengamen() const { return jishaZengamen_; }
   const std::shared_ptr<Appjisha>& jishaWall() const { return jishaWall_; }
@@ -136,8 +140,6 @@ class AdManager : public SystemBaseClass, public MaxFront {
 
   bool sinsaMode_ = false;
   bool videoAdSkipMode_ = false;
-  bool chudanFukkiOn_ = false;
-  bool houchiOn_ = false;
   bool zengamenEnabled_ = false;
   double zengamenAlpha_ = 0;
   std::shared_ptr<Zengamen> jishaZengamen_;
@@ -145,7 +147,6 @@ class AdManager : public SystemBaseClass, public MaxFront {
   std::shared_ptr<Appjisha> jishaWall_;
   rt::BitmapDataPtr wallHaikei_, wallClose_, wallTitle_;
   bool interAdEnabled_ = true;
-  bool interAdShown_ = false;
   bool shownFooter_ = false;
   bool adsHidden_ = false;
   int sceneChangeCount_ = 0;
@@ -157,7 +158,7 @@ class AdManager : public SystemBaseClass, public MaxFront {
   bool interAdIsVideo_ = false;
   std::string interAdType_;
   InterAdCallback interAdStartCallback_, interAdEndCallback_;
-  std::shared_ptr<rt::Sprite> interAdMC_;
+  std::shared_ptr<InterAdMC> interAdMC_;
   bool adFailureMode_ = false;
   bool shownMRec_ = false, shownInterAdMRec_ = false;
   rt::Point mrecCenter_, interAdMRecCenter_;
