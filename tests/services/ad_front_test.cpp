@@ -233,3 +233,51 @@ TEST_F(AdFront, ResetBringsTheOwnFullScreenAdBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReviewCheck : public testsupport::StandinRuntimeTest {
+ protected:
+  void SetUp() override {
+    StandinRuntimeTest::SetUp();
+    context = std::make_unique<testsupport::TestContext>(rt.get());
+  }
+  void TearDown() override {
+    ad.reset();
+    context.reset();
+    StandinRuntimeTest::TearDown();
+  }
+  std::unique_ptr<testsupport::TestContext> context;
+  std::vector<std::string> seen;
+  std::unique_ptr<RecordingFront> ad;
+};
+
+TEST_F(ReviewCheck, OnIosTheReplyNamingThisVersionTurnsReviewModeOn) {
+  struct Case {
+    const char* shinsei;
+    bool review;
+  };
+  const Case cases[] = {{"1.0.0", true}, {"1.0.1", false}, {"", false}, {"1.0.0 ", false}};
+  DeviceTexts ios("ios");
+  for (const Case& c : cases) {
+    standin::ServerOptions o;
+    o.shinseiVersion = c.shinsei;
+    startServer(o);
+    log.lines.clear();
+    ad = std::make_unique<RecordingFront>(seen, servicetest::serverAt(server->baseUrl()));
+    turnUntil([&] { return log.contains("sinsaApiSuccessHandler() @ 審査モードは "); }, 2000);
+    EXPECT_EQ(ad->isSinsaMode(), c.review) << "'" << c.shinsei << "'";
+    EXPECT_EQ(ad->sinsaCheck(), !c.review);
+    ad.reset();
+  }
+}
+
+TEST_F(ReviewCheck, ElsewhereNoRequestAndReviewModeOff) {
+  DeviceTexts android("android");
+  ad = std::make_unique<RecordingFront>(seen, servicetest::serverAt(server->baseUrl()));
+  EXPECT_TRUE(log.contains("CheckSinsaMode() @ iOS ではないので審査モード OFF にします。"));
+  frames(48);
+  EXPECT_FALSE(ad->isSinsaMode());
+}
+
+}  // namespace
