@@ -105,6 +105,18 @@ class AdManager : public SystemBaseClass, public MaxFront {
   void finishedRewardedAdCallback(const std::string& result) override;
   void tapVideoAdCallback() override;
   AppLovinMax* maxAd() const { return maxAd_.get(); }
+
+  // Kept for older callers; nothing in this app calls them.
+  void setInterstitialLoadCallback(AppLovinMax::LoadedCallback cb) { maxAd_->interstitialLoadedCallback(std::move(cb)); }
+  void setRewardedAdLoadCallback(AppLovinMax::LoadedCallback cb) { maxAd_->rewardedAdLoadedCallback(std::move(cb)); }
+  void enableDebugMode(bool enable = true);
+  void showVideoAdDebugger() { maxAd_->showDebugger(); }
+  const std::string& ad_id() const { return idfa_; }
+  void setHouchiDispSec(int /*sec*/) {}
+  void _adStopAll();
+  void _adActiveAll();
+  void _adChudanAll();
+  void _adReloadAll();
   void onActivate() override;
   virtual void setIDFA(const std::string& idfa);
 
