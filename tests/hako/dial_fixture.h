@@ -96,11 +96,30 @@ class DialBoxTest : public frametest::MainTest {
     ASSERT_TRUE(shown("mc_kakudai1"));
     EXPECT_EQ(sounds->take(), std::vector<std::string>{"SE_BUTTON"});
   }
+  // The tapped part of dial n, and n tapped `times` times, one step each.
+  std::string dial(int n) const { return tapPrefix + std::to_string(n); }
+  void turn(int n, int times) {
+    for (int i = 0; i < times; ++i) {
+      tapAt(dial(n));
+      step();
+    }
+  }
+  // After the solving step: taps `path` every step until the open picture shows; the steps taken.
+  int stepsToOpenEnd(const std::string& path) {
+    int steps = 0;
+    while (openEnds == 0 && steps < 4 * main->fps) {
+      tapAt(path);
+      step();
+      ++steps;
+    }
+    return steps;
+  }
   void tapButton(const std::string& name) {
     tapAt(name);
     step();
   }
 
+  std::string tapPrefix = "mc_kakudai1/mc_panel";
   std::shared_ptr<HakoDialBox> box;
   std::unique_ptr<stagetest::SoundWatch> sounds;
   std::vector<bool> standby;

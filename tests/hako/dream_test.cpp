@@ -18,16 +18,10 @@ class DreamBox : public DialBoxTest {
  protected:
   void SetUp() override {
     DialBoxTest::SetUp();
+    tapPrefix = "mc_kakudai1/mc_panelHitArea";
     build("DREAM");
   }
-  std::string area(int n) const { return "mc_kakudai1/mc_panelHitArea" + std::to_string(n); }
-  // Taps dial n's area `times` times, one step each.
-  void turn(int n, int times) {
-    for (int i = 0; i < times; ++i) {
-      tapAt(area(n));
-      step();
-    }
-  }
+  std::string area(int n) const { return dial(n); }
 };
 
 TEST_F(DreamBox, BuiltByNameItStandsClosedWithEveryDialAtOne) {

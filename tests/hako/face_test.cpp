@@ -18,13 +18,6 @@ class FaceBox : public DialBoxTest {
     DialBoxTest::SetUp();
     build("FACE");
   }
-  std::string dial(int n) const { return "mc_kakudai1/mc_panel" + std::to_string(n); }
-  void turn(int n, int times) {
-    for (int i = 0; i < times; ++i) {
-      tapAt(dial(n));
-      step();
-    }
-  }
 };
 
 TEST_F(FaceBox, ATapStepsTheFirstDialWhoseBoundsHoldItAndNothingElse) {
@@ -135,13 +128,7 @@ TEST_F(FaceBox, SolvingSwapsTheCoverShutsTheDrawerAndOpensTheBox) {
   EXPECT_FALSE(shown("mc_item1"));
   EXPECT_TRUE(shown("mc_close"));
   EXPECT_EQ(closedFrame(), 2);
-  int frame = 0;  // steps since the solving one
-  while (openEnds == 0 && frame < 4 * main->fps) {
-    tapAt(dial(1));
-    step();
-    ++frame;
-  }
-  EXPECT_EQ(frame, 2 * main->fps);
+  EXPECT_EQ(stepsToOpenEnd(dial(1)), 2 * main->fps) << "taps after the solve are dropped";
   EXPECT_EQ(sounds->take(), std::vector<std::string>{"SE_OPEN_WOOD_BOX"});
   EXPECT_EQ(box->dialNumbers(), (Numbers{9, 3, 7, 8}));
 }

@@ -79,4 +79,21 @@ TEST_F(DialShots, DISABLED_Face) {
   pictures("FACE");
 }
 
+TEST_F(DialShots, DISABLED_Failed) {
+  build("FAILED");
+  shot("FAILED", "closed");
+  zoomIn();
+  shot("FAILED", "zoom_start");
+  const std::string d = "mc_kakudai1/mc_panel";
+  tapTimes(d + "1", 4);
+  tapTimes(d + "2", 6);
+  tapTimes(d + "3", 8);
+  tapTimes(d + "4", 9);
+  tapTimes(d + "5", 3);
+  shot("FAILED", "zoom_solved");
+  step(2 * main->fps);
+  shot("FAILED", "open");
+  pictures("FAILED");
+}
+
 }  // namespace
