@@ -199,6 +199,24 @@ TEST_F(UmbrellaBox, AResetMidMoveStopsItAndPutsEveryStripOnItsStartFace) {
   EXPECT_EQ(openStarts, 1);
 }
 
+TEST_F(UmbrellaBox, AClosedDialogPausesASlideAndReopeningKeepsTheFaces) {
+  build();
+  arrow("right", 1);
+  step(3);
+  const double paused = stripX(1);
+  frames(30);  // the dialog is closed: the box is not stepped
+  EXPECT_EQ(stripX(1), paused);
+  box->dispReset();
+  EXPECT_FALSE(view()->visible) << "reopening closes the zoom view";
+  EXPECT_FALSE(box->getChildByName("button_gimicReset")->visible);
+  EXPECT_EQ(settle(), 5) << "the slide goes on where it stood";
+  EXPECT_EQ(strips(), (std::vector<double>{0, 0, -200}));
+  tapOn(*box, "mc_kakudai1HitArea");
+  arrow("left", 3);
+  settle();
+  EXPECT_EQ(openStarts, 1);
+}
+
 TEST_F(UmbrellaBox, NothingOfTheBoxStaysAliveAfterRemove) {
   build();
   std::weak_ptr<rt::DisplayObject> weakBox = box;
