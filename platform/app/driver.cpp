@@ -9,6 +9,7 @@
 #include "platform/text/text_field.h"
 
 #include <cmath>
+#include <limits>
 
 namespace rt {
 
@@ -82,10 +83,12 @@ bool Driver::runLine(const std::string& raw) {
   if (!(in >> cmd)) return true;
   auto num = [&](double& v) { return static_cast<bool>(in >> v); };
   auto word = [&](std::string& w) { return static_cast<bool>(in >> w); };
+  // A frame count: a number from 0 to the largest int (NaN and larger counts are refused).
+  auto count = [&](double& v) { return num(v) && v >= 0 && v <= std::numeric_limits<int>::max(); };
   double a, b;
   std::string w, w2;
   if (cmd == "wait") {
-    if (!num(a) || a < 0) return fail("wait needs a frame count");
+    if (!count(a)) return fail("wait needs a frame count");
     rt_.runFrames(static_cast<int>(a));
   } else if (cmd == "tap") {
     if (!num(a) || !num(b)) return fail("tap needs X Y");
@@ -128,7 +131,7 @@ bool Driver::runLine(const std::string& raw) {
     if (!word(w)) return fail("expect-scene needs a scene name");
     if (sceneName() != w) return fail("expect-scene: the scene is \"" + sceneName() + "\", not \"" + w + "\"");
   } else if (cmd == "until-scene") {
-    if (!word(w) || !num(a)) return fail("until-scene needs NAME MAXFRAMES");
+    if (!word(w) || !count(a)) return fail("until-scene needs NAME MAXFRAMES");
     int n = 0;
     while (sceneName() != w) {
       if (n++ >= static_cast<int>(a)) return fail("until-scene: still \"" + sceneName() + "\" after " + std::to_string(int(a)) + " frames");
@@ -143,7 +146,7 @@ bool Driver::runLine(const std::string& raw) {
         if (!o->visible) return fail("expect-exists: " + w + " is hidden");
     }
   } else if (cmd == "until-exists") {
-    if (!word(w) || !num(a)) return fail("until-exists needs PATH MAXFRAMES");
+    if (!word(w) || !count(a)) return fail("until-exists needs PATH MAXFRAMES");
     int n = 0;
     while (!find(w)) {
       if (n++ >= static_cast<int>(a)) return fail("until-exists: nothing at " + w + " after " + std::to_string(int(a)) + " frames");
@@ -208,8 +211,10 @@ bool Driver::runLine(const std::string& raw) {
     } catch (...) {
       return fail("expect: no state value at " + w);
     }
+    // The message shows invalid UTF-8 of the script or the state as U+FFFD (dump throws on it).
+    auto shown = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
     if (have != want && !(have.is_string() && have.get<std::string>() == rest))
-      return fail("expect: " + w + " is " + have.dump() + ", not " + want.dump());
+      return fail("expect: " + w + " is " + shown(have) + ", not " + shown(want));
   } else if (cmd == "log") {
     std::string rest;
     std::getline(in, rest);

@@ -487,7 +487,7 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number out of range (out_of_range)
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
     return false;
   }

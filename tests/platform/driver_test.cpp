@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/app/driver.h"
+#include "platform/display/stage.h"
 #include "support/golden.h"
 #include "support/runtime_fixture.h"
 
@@ -60,11 +61,27 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"until-scene GameScene 5\n", "still \"TitleScene\" after 5 frames"},
       {"expect /closes 3\n", "/closes is 0, not 3"},
       {"tap 10\n", "tap needs X Y"},
+      // Frame counts beyond int are refused, not converted.
+      {"wait 4222222222222222222\n", "wait needs a frame count"},
+      {"until-scene GameScene 1e19\n", "until-scene needs NAME MAXFRAMES"},
+      {"until-exists GameScene -1\n", "until-exists needs PATH MAXFRAMES"},
+      // Invalid UTF-8 in the wanted value is shown replaced, not thrown out of the message.
+      {"expect /closes \xec\xec\n", "/closes is 0, not \"\xef\xbf\xbd"},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(driver->runScript(c.script));
     EXPECT_NE(driver->error().find(c.expect), std::string::npos) << driver->error();
   }
+}
+
+TEST_F(DriverScripts, ARunEndedDuringAPressFreesTheStageAndItsTree) {
+  std::weak_ptr<rt::Stage> stageLeft = rt->stagePtr();
+  std::weak_ptr<rt::DisplayObject> buttonLeft = driver->find("GameScene/pop_hako/button_close");
+  ASSERT_TRUE(driver->runScript("down 510 50\n")) << driver->error();
+  driver.reset();
+  rt.reset();
+  EXPECT_TRUE(stageLeft.expired());
+  EXPECT_TRUE(buttonLeft.expired());
 }
 
 TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {

@@ -26,6 +26,8 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
     std::vector<std::string> mustContain;
   } cases[] = {
       {"{ not json", {"bad.json", "not valid JSON"}},
+      // A number beyond the range of double is refused like a syntax error.
+      {R"({"symbols": {"B": {"kind": "bitmap", "width": 8, "height": 81e308}}})", {"bad.json", "not valid JSON"}},
       {R"({"symbols": {"A": {"kind": "blob"}}})", {"bad.json", "\"A\"", "kind", "clip, shape"}},
       {R"({"symbols": {"A": {"kind": "shape", "items": [{"rect": [0, 0, 10], "fill": "#fff"}]}}})",
        {"\"A\"", "items[0].rect"}},
