@@ -9,21 +9,23 @@
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::parseCommandLine(argc, argv);
-  return rt::runApp(options, [&options](rt::Runtime& runtime, rt::Driver& driver) {
+  return rt::runApp(options, [&options](rt::Runtime& runtime, rt::Driver& driver) -> std::string {
     if (!options.demo.empty()) {
       // A developer's look at one clip of the art, without the game.
+      if (!runtime.library().has(options.demo, rt::SymbolKind::Clip))
+        return "no clip named \"" + options.demo + "\" in the asset library";
       auto clip = runtime.library().createClip(options.demo);
       clip->name = options.demo;
       runtime.stage().addChild(clip);
       driver.addState("scene", [name = options.demo] { return nlohmann::json(name); });
-      return;
+      return {};
     }
     MainOptions mo;
     mo.dataDir = runtime.options().dataDir;
     mo.assetDir = runtime.options().assetDir;
     mo.domain = options.server;
     // The stage owns the entry object for the run.
-    Main::create(std::move(mo));
+    const std::string fault = Main::create(std::move(mo))->startFault();
 
     driver.addState("scene", [] {
       Main* main = Main::getInstance();
@@ -54,5 +56,6 @@ int main(int argc, char** argv) {
       j["stageClearNumMax"] = main->saveDataManager->stageClearNumMax();
       return j;
     });
+    return fault;
   });
 }

@@ -42,7 +42,7 @@ void BaseLoading::changeToShowInterNow() {
 
 Loading::Loading() : BaseLoading("Loading") {
   name = "loading";
-  setup(child<rt::MovieClip>("_in"));
+  setup(requireChild<rt::MovieClip>("_in"));
   auto park = [this] {
     stop();
     visible = false;
@@ -63,7 +63,7 @@ Loading::Loading() : BaseLoading("Loading") {
 
 void Loading::noticeFrame(int frame) {
   if (!inner()) return;
-  if (auto notice = inner()->child<rt::MovieClip>("cm_inter")) notice->gotoAndStop(frame);
+  if (auto notice = inner()->requireChild<rt::MovieClip>("cm_inter")) notice->gotoAndStop(frame);
 }
 
 void Loading::changeToPreInter() {

@@ -201,7 +201,7 @@ void Main::startUp(MainOptions options) {
     textManager->addFile(std::string(file));
   dataTable->setTextManager(textManager.get());
   saveDataManager->setTables(dataTable.get());
-  dataReady_ = loadDataFiles();
+  dataReady_ = checkFiles();
   step("textManager");
 
   buttonManager = std::make_unique<ButtonManager>(*myClickManager);
@@ -224,39 +224,66 @@ void Main::startUp(MainOptions options) {
   step("toScene");
 }
 
-bool Main::loadDataFiles() {
-  // The files were read by addFile; the checks find a file that failed or holds no usable table.
-  if (dataTable->checkData()) return true;
+// The start-up check of everything the first scene needs from the install folder: the asset
+// library (loaded with the runtime, its deferred checks run here) and the three data files. A file
+// that fails holds the game on a notice drawn without the library.
+bool Main::checkFiles() {
+  std::vector<std::string> faults;
   std::set<std::string> files;
-  for (const DataProblem& p : dataTable->dataProblems()) files.insert(p.file);
+  if (auto* runtime = rt::Runtime::current()) {
+    rt::Library& lib = runtime->library();
+    lib.preload();
+    for (const rt::LibraryFault& f : lib.faults()) {
+      faults.push_back(f.describe());
+      files.insert(f.file);
+    }
+  }
+  if (!dataTable->checkData()) {
+    for (const DataProblem& p : dataTable->dataProblems()) {
+      if (!p.holds) continue;
+      faults.push_back(p.describe());
+      files.insert(p.file);
+    }
+  }
+  if (faults.empty()) return true;
   std::string list;
   for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
-  Log::logError(kName, "startUp() @ データファイルを読み込めないため、ゲームを始められません: " + list);
-  showDataFault(list);
+  Log::logError(kName, "startUp() @ ファイルを読み込めないため、ゲームを始められません: " + list);
+  for (const std::string& f : faults) startFault_ += (startFault_.empty() ? "" : "\n") + f;
+  showFileFault(faults);
   return false;
 }
 
-void Main::showDataFault(const std::string& fileList) {
+void Main::showFileFault(const std::vector<std::string>& faults) {
+  constexpr size_t kShown = 8;
   auto panel = std::make_shared<rt::Sprite>();
   panel->name = "dataFault";
   panel->graphics.beginFill(0xf2ebde);
   panel->graphics.drawRect(0, 0, stageWidth, stageHeight);
   panel->graphics.endFill();
-  auto text = std::make_shared<rt::TextField>();
-  text->name = "txt_message";
-  text->x = 40;
-  text->y = 420;
-  text->setWidth(560);
-  text->setHeight(280);
-  text->multiline = true;
-  text->wordWrap = true;
-  rt::TextFormat format;
-  format.size = 28;
-  format.color = 0x2b2e36;
-  format.align = rt::TextAlign::Center;
-  text->defaultTextFormat = format;
-  text->setText("データファイルを読み込めませんでした。\n" + fileList + "\n\nアプリを入れ直してください。");
-  panel->addChild(text);
+  auto field = [&](const char* name, double y, double height, double size, rt::TextAlign align) {
+    auto text = std::make_shared<rt::TextField>();
+    text->name = name;
+    text->x = 40;
+    text->y = y;
+    text->setWidth(560);
+    text->setHeight(height);
+    text->multiline = true;
+    text->wordWrap = true;
+    rt::TextFormat format;
+    format.size = size;
+    format.color = 0x2b2e36;
+    format.align = align;
+    text->defaultTextFormat = format;
+    panel->addChild(text);
+    return text;
+  };
+  field("txt_message", 200, 120, 28, rt::TextAlign::Center)
+      ->setText("ファイルを読み込めませんでした。\nアプリを入れ直してください。");
+  std::string detail;
+  for (size_t i = 0; i < faults.size() && i < kShown; ++i) detail += (i ? "\n" : "") + faults[i];
+  if (faults.size() > kShown) detail += "\nほか " + std::to_string(faults.size() - kShown) + " 件";
+  field("txt_detail", 360, 700, 18, rt::TextAlign::Left)->setText(detail);
   addChild(panel);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/IFScene.h"
 #include "frame/ManagerHooks.h"
@@ -113,17 +114,20 @@ class Main : public rt::MovieClip {
 
   // The started scene's class, "" during a change.
   std::string startedScene() const;
-  // False when the data files could not be loaded: the game holds on a notice instead of the title.
+  // False when a data file or a library file could not be loaded: the game holds on a notice
+  // instead of the title.
   bool dataReady() const { return dataReady_; }
+  // Why the game holds ("" while it does not): each file's fault, one a line.
+  const std::string& startFault() const { return startFault_; }
   // The curtain, a still interstitial, an own promotion or a video ad covers the screen.
   bool screenCovered() const;
 
  private:
   void startUp(MainOptions options);
   void step(std::string_view name);
-  bool loadDataFiles();
+  bool checkFiles();
   void wireTransferDialog();
-  void showDataFault(const std::string& text);
+  void showFileFault(const std::vector<std::string>& faults);
 
   static Main* instance_;
   MainOptions options_;
@@ -134,4 +138,5 @@ class Main : public rt::MovieClip {
   std::unique_ptr<SaveTransfer> saveTransfer_;
   rt::ScopedConnection keyListener_;
   bool dataReady_ = false;
+  std::string startFault_;
 };

@@ -5,14 +5,14 @@
 RT_REGISTER_CLASS("DemoInput", DemoInput);
 
 DemoInput::DemoInput(std::string_view symbol) : rt::MovieClip(symbol) {
-  if (auto go = child<rt::DisplayObjectContainer>("button_go"))
+  if (auto go = requireChild<rt::DisplayObjectContainer>("button_go"))
     buttons_.addEventListenerDownUp(go, [this](rt::Event&) { clickFlg_ = CLICK_GO; }, 0.9);
-  auto list = child<rt::Sprite>("mc_list");
+  auto list = requireChild<rt::Sprite>("mc_list");
   if (list) {
-    if (auto window = getChildByName("mc_window")) list->setMask(window);
+    if (auto window = requireChild<rt::DisplayObject>("mc_window")) list->setMask(window);
     scroll_ = std::make_unique<MyScroll>(list, clicks_);
-    if (auto knob = getChildByName("mc_knob"); knob)
-      if (auto track = getChildByName("mc_track")) scroll_->toUseDepthMeter(knob, track);
+    if (auto knob = requireChild<rt::DisplayObject>("mc_knob"))
+      if (auto track = requireChild<rt::DisplayObject>("mc_track")) scroll_->toUseDepthMeter(knob, track);
     scroll_->movementReset();
     scroll_->_start();
   }
@@ -31,7 +31,7 @@ void DemoInput::play_loop() {
   clickFlg_ = 0;
   if (click == CLICK_GO && !anim_.isMove()) {
     ++taps_;
-    if (auto marker = getChildByName("mc_marker")) {
+    if (auto marker = requireChild<rt::DisplayObject>("mc_marker")) {
       const bool toRight = !atRight_;
       anim_.setEndCallBack([this, toRight] { atRight_ = toRight; });
       if (toRight) {

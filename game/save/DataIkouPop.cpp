@@ -201,7 +201,7 @@ rt::DisplayObjectPtr DataIkouPop::part(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view name = path.substr(0, slash);
     auto container = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(cur);
-    cur = container ? container->getChildByName(name) : nullptr;
+    cur = container ? container->requireChild<rt::DisplayObject>(name) : nullptr;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return cur;

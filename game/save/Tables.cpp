@@ -287,11 +287,12 @@ int Tables::getWriteSpeed() const {
 
 bool Tables::checkData() {
   problems_ = textManager_ ? checkDataSet(*textManager_)
-                           : std::vector<DataProblem>{{"", -1, 0, "TextManager が未設定"}};
+                           : std::vector<DataProblem>{{"", -1, 0, "TextManager が未設定", true}};
+  dataOk_ = true;
   for (const DataProblem& p : problems_) {
-    rt::logLine("[Tables] <ERROR> checkData() @ " + p.describe());
+    rt::logLine(std::string("[Tables] ") + (p.holds ? "<ERROR>" : "<WARNING>") + " checkData() @ " + p.describe());
+    if (p.holds) dataOk_ = false;
   }
-  dataOk_ = problems_.empty();
   return dataOk_;
 }
 
@@ -305,30 +306,31 @@ struct CheckedFile {
   int droppedLines = 0;
 
   int lineOf(int row) const { return loader ? loader->firstLine() + row : row + 1; }
+  int cells(int row) const { return static_cast<int>(rows[static_cast<size_t>(row)].size()); }
+  int size() const { return static_cast<int>(rows.size()); }
 };
 
 class Checker {
  public:
   explicit Checker(std::vector<DataProblem>& out) : out_(out) {}
 
-  void add(const CheckedFile& f, int row, std::string text) {
-    out_.push_back({f.name, row, row >= 0 ? f.lineOf(row) : 0, std::move(text)});
-  }
+  void hold(const CheckedFile& f, int row, std::string text) { add(f, row, std::move(text), true); }
+  void warn(const CheckedFile& f, int row, std::string text) { add(f, row, std::move(text), false); }
 
   // False when the file is unusable; the problem is recorded.
   bool open(const TextManager& tm, CheckedFile& f) {
     f.loader = tm.loader(f.name);
     if (!f.loader) {
-      add(f, -1, "読み込まれていません");
+      hold(f, -1, "読み込まれていません");
       return false;
     }
     if (!f.loader->isLoaded()) {
-      add(f, -1, "読み込みに失敗しました");
+      hold(f, -1, "読み込みに失敗しました");
       return false;
     }
     f.rows = Tables::textToTwoDimensionalArray(f.loader->getText(), '\t', &f.droppedLines);
     if (f.rows.empty()) {
-      add(f, -1, "空のファイルです");
+      hold(f, -1, "空のファイルです");
       return false;
     }
     return true;
@@ -336,18 +338,178 @@ class Checker {
 
   void droppedAfterEmptyLine(const CheckedFile& f) {
     if (f.droppedLines > 0) {
-      add(f, static_cast<int>(f.rows.size()),
-          "空行で表が終わり、その後の " + std::to_string(f.droppedLines) + " 行が読まれません");
+      warn(f, f.size(), "空行で表が終わり、その後の " + std::to_string(f.droppedLines) + " 行は読まれません");
     }
   }
 
  private:
+  void add(const CheckedFile& f, int row, std::string text, bool holds) {
+    out_.push_back({f.name, row, row >= 0 ? f.lineOf(row) : 0, std::move(text), holds});
+  }
+
   std::vector<DataProblem>& out_;
 };
 
 constexpr int kStageCells = 4;
+constexpr int kStageReadCells = 3;  // save number, tag, title: what the lookups read
 constexpr int kItemCells = 3;
 constexpr int kBlockWidth = 3;
+
+// The stage table: the tags by stage number ([0] unused), every tag for the item check.
+struct StageTags {
+  std::vector<std::string> byStage;
+  std::set<std::string> all;
+};
+
+StageTags checkStage(Checker& check, const CheckedFile& stage) {
+  StageTags tags;
+  tags.byStage.assign(1, "");
+  const int count = stage.size() - 1;
+  if (count < 1) {
+    check.hold(stage, -1, "ステージの行がありません");
+    return tags;
+  }
+  if (count < Tables::CLEAR_STAGE_MAX) {
+    check.warn(stage, -1, "ステージ数 " + std::to_string(count) + " が CLEAR_STAGE_MAX (" +
+                              std::to_string(Tables::CLEAR_STAGE_MAX) + ") 未満です");
+  }
+  if (count > Tables::SAVE_NO_MAX) {
+    check.warn(stage, -1, "ステージ数 " + std::to_string(count) + " が上限 " +
+                              std::to_string(Tables::SAVE_NO_MAX) + " を超えています");
+  }
+  if (stage.cells(0) < kStageCells) {
+    check.warn(stage, 0, "ヘッダーのセルが " + std::to_string(kStageCells) + " 個未満です");
+  }
+  std::map<int, int> saveNoRow;
+  std::map<std::string, int> tagRow;
+  for (int row = 1; row <= count; ++row) {
+    const auto& r = stage.rows[static_cast<size_t>(row)];
+    const std::string tag = r.size() > 1 ? r[1] : "";
+    tags.byStage.push_back(tag);
+    if (!tag.empty()) tags.all.insert(tag);
+    if (stage.cells(row) < kStageReadCells) {
+      check.hold(stage, row, "セルが " + std::to_string(r.size()) + " 個しかありません (セーブ番号・タグ・タイトルの " +
+                                 std::to_string(kStageReadCells) + " 個が必要)");
+      continue;
+    }
+    if (stage.cells(row) < kStageCells) check.warn(stage, row, "天気のセルがありません");
+    const std::string& saveText = r[0];
+    const int saveNo = isDecimal(saveText) ? textToInt(saveText) : 0;
+    if (saveNo < 1 || saveNo > Tables::SAVE_NO_MAX) {
+      check.hold(stage, row, "セーブ番号 \"" + saveText + "\" が 1〜" + std::to_string(Tables::SAVE_NO_MAX) +
+                                 " の整数ではありません");
+    } else if (saveNo > count) {
+      check.warn(stage, row, "セーブ番号 " + saveText + " がステージ数 " + std::to_string(count) + " を超えています");
+    } else if (auto [it, fresh] = saveNoRow.emplace(saveNo, row); !fresh) {
+      check.warn(stage, row, "セーブ番号 " + saveText + " が " + std::to_string(stage.lineOf(it->second)) +
+                                 "行目と重複しています");
+    }
+    if (!isTagWord(tag)) {
+      check.warn(stage, row, "ステージタグ \"" + tag + "\" が英大文字の語ではありません");
+    } else if (auto [it, fresh] = tagRow.emplace(tag, row); !fresh) {
+      check.warn(stage, row, "ステージタグ " + tag + " が " + std::to_string(stage.lineOf(it->second)) +
+                                 "行目と重複しています");
+    }
+  }
+  check.droppedAfterEmptyLine(stage);
+  return tags;
+}
+
+void checkScenario(Checker& check, const CheckedFile& scenario, const StageTags& tags) {
+  if (scenario.size() < 2) {
+    check.hold(scenario, -1, "タグ行がありません");
+    return;
+  }
+  const int width = scenario.cells(0);
+  if (width % kBlockWidth != 0) {
+    check.warn(scenario, 0, "ヘッダーのセル数 " + std::to_string(width) + " が 3 の倍数ではありません");
+  }
+  // Cells each row must have for the lookups of the stages' blocks: the block lookup scans the tag
+  // row across the header's width; a block's three cells are read down to its end row, its tag
+  // cell down to the last row.
+  std::vector<int> need(static_cast<size_t>(scenario.size()), 0);
+  std::vector<std::string> needFor(need.size());
+  auto require = [&](int row, int cells, const std::string& what) {
+    if (cells > need[static_cast<size_t>(row)]) {
+      need[static_cast<size_t>(row)] = cells;
+      needFor[static_cast<size_t>(row)] = what;
+    }
+  };
+  require(1, width, "タグ行の検索");
+  const auto& tagRow = scenario.rows[1];
+  std::set<std::string> seen;
+  for (size_t s = 1; s < tags.byStage.size(); ++s) {
+    const std::string& tag = tags.byStage[s];
+    // A row without its tag holds already.
+    if (tag.empty() || !seen.insert(tag).second) continue;
+    int col = -1;
+    for (int c = 0; c < width && c < static_cast<int>(tagRow.size()); ++c) {
+      if (tagRow[static_cast<size_t>(c)] == tag) col = c;
+    }
+    if (col < 0) {
+      check.warn(scenario, 1, "ステージ " + tag + " のブロックがありません (先頭のブロックを使います)");
+      col = 0;
+    } else if (col % kBlockWidth != 0) {
+      check.warn(scenario, 1, "ステージ " + tag + " のタグが " + std::to_string(col + 1) +
+                                  " 列目にあり、ブロックの先頭列ではありません");
+    }
+    int endRow = -1;
+    for (int row = 0; row < scenario.size(); ++row) {
+      const auto& r = scenario.rows[static_cast<size_t>(row)];
+      if (scenario.cells(row) >= col + kBlockWidth && r[static_cast<size_t>(col)] == "+" &&
+          r[static_cast<size_t>(col) + 1] == "+" && r[static_cast<size_t>(col) + 2] == "+") {
+        endRow = row;
+        break;
+      }
+    }
+    if (endRow < 0) check.warn(scenario, -1, "ステージ " + tag + " のブロックに終端行 (+ + +) がありません");
+    const std::string what = "ステージ " + tag + " のブロック";
+    for (int row = 0; row < scenario.size(); ++row) {
+      require(row, endRow < 0 || row <= endRow ? col + kBlockWidth : col + 1, what);
+    }
+  }
+  for (int row = 0; row < scenario.size(); ++row) {
+    const int cells = scenario.cells(row);
+    if (cells < need[static_cast<size_t>(row)]) {
+      check.hold(scenario, row, "セルが " + std::to_string(cells) + " 個しかなく、" + needFor[static_cast<size_t>(row)] +
+                                    "に " + std::to_string(need[static_cast<size_t>(row)]) + " 個必要です");
+    } else if (cells != width) {
+      check.warn(scenario, row, "セルが " + std::to_string(cells) + " 個あります (ヘッダーは " +
+                                    std::to_string(width) + " 個)");
+    }
+  }
+  check.droppedAfterEmptyLine(scenario);
+}
+
+void checkItems(Checker& check, const CheckedFile& item, const StageTags& tags, bool stageOk) {
+  // The name lookup compares every row's tag and number cells, from the header on, and reads the
+  // name of the row that matches.
+  for (int row = 0; row < item.size(); ++row) {
+    const auto& r = item.rows[static_cast<size_t>(row)];
+    if (item.cells(row) < 2) {
+      check.hold(item, row, "セルが " + std::to_string(r.size()) + " 個しかありません (タグと番号が必要)");
+      continue;
+    }
+    const int number = isDecimal(r[1]) ? textToInt(r[1]) : 0;
+    const bool numberOk = number >= 1 && number <= Tables::ITEM_TYPE_MAX && std::to_string(number) == r[1];
+    const bool tagOk = !stageOk || tags.all.count(r[0]) > 0;
+    if (item.cells(row) < kItemCells) {
+      const std::string text = "アイテム名のセルがありません";
+      if (numberOk && tags.all.count(r[0])) {
+        check.hold(item, row, text);
+      } else {
+        check.warn(item, row, text);
+      }
+    }
+    if (row == 0) continue;
+    if (!numberOk) {
+      check.warn(item, row, "アイテム番号 \"" + r[1] + "\" が 1〜" + std::to_string(Tables::ITEM_TYPE_MAX) +
+                                " ではありません");
+    }
+    if (!tagOk) check.warn(item, row, "ステージタグ " + r[0] + " はステージ表にありません");
+  }
+  check.droppedAfterEmptyLine(item);
+}
 
 }  // namespace
 
@@ -362,122 +524,8 @@ std::vector<DataProblem> Tables::checkDataSet(const TextManager& tm) {
   const bool scenarioOk = check.open(tm, scenario);
   const bool itemOk = check.open(tm, item);
 
-  std::vector<std::string> tags;  // by stage number; [0] unused
-  std::set<std::string> tagSet;
-  if (stageOk) {
-    const int count = static_cast<int>(stage.rows.size()) - 1;
-    if (count < CLEAR_STAGE_MAX) {
-      check.add(stage, -1, "ステージ数 " + std::to_string(count) + " が CLEAR_STAGE_MAX (" +
-                               std::to_string(CLEAR_STAGE_MAX) + ") 未満です");
-    }
-    if (count > SAVE_NO_MAX) {
-      check.add(stage, -1, "ステージ数 " + std::to_string(count) + " が上限 " +
-                               std::to_string(SAVE_NO_MAX) + " を超えています");
-    }
-    if (static_cast<int>(stage.rows[0].size()) < kStageCells) {
-      check.add(stage, 0, "ヘッダーのセルが " + std::to_string(kStageCells) + " 個未満です");
-    }
-    const int saveMax = std::min(count, SAVE_NO_MAX);
-    std::map<int, int> saveNoRow;
-    std::map<std::string, int> tagRow;
-    tags.assign(1, "");
-    for (int row = 1; row <= count; ++row) {
-      const auto& r = stage.rows[static_cast<size_t>(row)];
-      if (static_cast<int>(r.size()) < kStageCells) {
-        check.add(stage, row, "セルが " + std::to_string(r.size()) + " 個しかありません (" +
-                                  std::to_string(kStageCells) + " 個必要)");
-      }
-      const std::string saveText = r.size() > 0 ? r[0] : "";
-      if (!isDecimal(saveText)) {
-        check.add(stage, row, "セーブ番号 \"" + saveText + "\" が10進の整数ではありません");
-      } else {
-        const int saveNo = textToInt(saveText);
-        if (saveNo < 1 || saveNo > saveMax) {
-          check.add(stage, row, "セーブ番号 " + saveText + " が 1〜" + std::to_string(saveMax) +
-                                    " の範囲外です");
-        } else if (auto [it, fresh] = saveNoRow.emplace(saveNo, row); !fresh) {
-          check.add(stage, row, "セーブ番号 " + saveText + " が " +
-                                    std::to_string(stage.lineOf(it->second)) + "行目と重複しています");
-        }
-      }
-      const std::string tag = r.size() > 1 ? r[1] : "";
-      tags.push_back(tag);
-      if (!isTagWord(tag)) {
-        check.add(stage, row, "ステージタグ \"" + tag + "\" が英大文字の語ではありません");
-      } else if (auto [it, fresh] = tagRow.emplace(tag, row); !fresh) {
-        check.add(stage, row, "ステージタグ " + tag + " が " +
-                                  std::to_string(stage.lineOf(it->second)) + "行目と重複しています");
-      } else {
-        tagSet.insert(tag);
-      }
-    }
-    check.droppedAfterEmptyLine(stage);
-  }
-
-  if (scenarioOk) {
-    const int width = static_cast<int>(scenario.rows[0].size());
-    if (width % kBlockWidth != 0) {
-      check.add(scenario, 0, "ヘッダーのセル数 " + std::to_string(width) + " が 3 の倍数ではありません");
-    }
-    for (int row = 0; row < static_cast<int>(scenario.rows.size()); ++row) {
-      const int cells = static_cast<int>(scenario.rows[static_cast<size_t>(row)].size());
-      if (cells != width) {
-        check.add(scenario, row, "セルが " + std::to_string(cells) + " 個あります (ヘッダーは " +
-                                     std::to_string(width) + " 個)");
-      }
-    }
-    if (scenario.rows.size() < 2) {
-      check.add(scenario, -1, "タグ行がありません");
-    } else if (stageOk) {
-      const auto& tagRowCells = scenario.rows[1];
-      for (size_t s = 1; s < tags.size(); ++s) {
-        const std::string& tag = tags[s];
-        if (!tagSet.count(tag)) continue;
-        int col = -1;
-        for (int c = 0; c < width && c < static_cast<int>(tagRowCells.size()); ++c) {
-          if (tagRowCells[static_cast<size_t>(c)] == tag) col = c;
-        }
-        if (col < 0) {
-          check.add(scenario, 1, "ステージ " + tag + " のブロックがありません");
-          continue;
-        }
-        if (col % kBlockWidth != 0) {
-          check.add(scenario, 1, "ステージ " + tag + " のタグが " + std::to_string(col + 1) +
-                                     " 列目にあり、ブロックの先頭列ではありません");
-          continue;
-        }
-        bool closed = false;
-        for (const auto& r : scenario.rows) {
-          if (static_cast<int>(r.size()) >= col + kBlockWidth && r[col] == "+" && r[col + 1] == "+" &&
-              r[col + 2] == "+") {
-            closed = true;
-            break;
-          }
-        }
-        if (!closed) check.add(scenario, -1, "ステージ " + tag + " のブロックに終端行 (+ + +) がありません");
-      }
-    }
-    check.droppedAfterEmptyLine(scenario);
-  }
-
-  if (itemOk) {
-    for (int row = 1; row < static_cast<int>(item.rows.size()); ++row) {
-      const auto& r = item.rows[static_cast<size_t>(row)];
-      if (static_cast<int>(r.size()) < kItemCells) {
-        check.add(item, row, "セルが " + std::to_string(r.size()) + " 個しかありません (" +
-                                 std::to_string(kItemCells) + " 個必要)");
-        continue;
-      }
-      if (!isDecimal(r[ITEM_NO]) || textToInt(r[ITEM_NO]) < 1 ||
-          textToInt(r[ITEM_NO]) > ITEM_TYPE_MAX) {
-        check.add(item, row, "アイテム番号 \"" + r[ITEM_NO] + "\" が 1〜" +
-                                 std::to_string(ITEM_TYPE_MAX) + " ではありません");
-      }
-      if (stageOk && !tagSet.count(r[ITEM_TAG])) {
-        check.add(item, row, "ステージタグ " + r[ITEM_TAG] + " はステージ表にありません");
-      }
-    }
-    check.droppedAfterEmptyLine(item);
-  }
+  const StageTags tags = stageOk ? checkStage(check, stage) : StageTags{};
+  if (scenarioOk) checkScenario(check, scenario, tags);
+  if (itemOk) checkItems(check, item, tags, stageOk);
   return out;
 }

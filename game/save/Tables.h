@@ -18,12 +18,15 @@ struct ScenarioRow {
 };
 
 // A fault found in a data file. row is the table row (the header is row 0; -1 for the whole
-// file), line the 1-based line of the file (0 for the whole file).
+// file), line the 1-based line of the file (0 for the whole file). A holding fault stops the game
+// from starting (the file cannot load, is empty, or a lookup would read past its rows or cells);
+// the others are warnings, and the lookups answer around them.
 struct DataProblem {
   std::string file;
   int row = -1;
   int line = 0;
   std::string text;
+  bool holds = false;
   // "stageData.txt 12行目: text", or "stageData.txt: text" for the whole file.
   std::string describe() const;
 };
@@ -137,18 +140,23 @@ class Tables {
   bool scenarioParsed() const { return scenarioParsed_; }
   bool itemParsed() const { return itemParsed_; }
 
-  // Runs every check of checkDataSet on the text manager's files, logs each problem as an error
-  // line and keeps the result. Parses nothing into the tables and calls nothing of the progress
-  // model. Start-up runs it once the three files have loaded and holds the game when it fails.
+  // Runs every check of checkDataSet on the text manager's files, logs each holding problem as an
+  // error line and each other one as a warning line, and keeps the result. Parses nothing into the
+  // tables and calls nothing of the progress model. Start-up runs it once the three files have
+  // loaded and holds the game when it fails. True when no problem holds.
   bool checkData();
   bool dataOk() const { return dataOk_; }
   const std::vector<DataProblem>& dataProblems() const { return problems_; }
 
-  // Every check on a loaded set of the three files: each file loaded and not empty; cells per row;
-  // stage count within CLEAR_STAGE_MAX to SAVE_NO_MAX; save numbers a permutation of 1 to the stage
-  // count; stage tags upper-case words, each once, each with a scenario block and an end row;
-  // item numbers 1 to ITEM_TYPE_MAX, item tags among the stage tags; no rows lost after an empty
-  // line. Returns the problems in file order.
+  // Every check on a loaded set of the three files, in file order. Holding: a file not loaded or
+  // empty (no row after the header); a stage row without its save number, tag and title, or a save
+  // number outside 1 to SAVE_NO_MAX; a scenario file without a tag row, or a row too short for a
+  // block that some stage's lookups read; an item row whose name a lookup could ask for but which
+  // lacks it. Warnings: fewer stages than CLEAR_STAGE_MAX; save numbers not a permutation of 1 to
+  // the stage count; stage tags not upper-case words or twice; a stage without a block (its
+  // lookups use the first block), a block off its three-column grid or without its end row; rows
+  // of unequal length; item numbers outside 1 to ITEM_TYPE_MAX, item tags not in the stage table;
+  // rows dropped after an empty line; a stage row without its weather.
   static std::vector<DataProblem> checkDataSet(const TextManager& textManager);
 
   // Splits text into rows at CR and cells at separator; stops at the first empty line, cuts each

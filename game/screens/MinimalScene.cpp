@@ -19,7 +19,7 @@ MinimalScene::MinimalScene(std::string_view symbol) : rt::MovieClip(symbol), mai
 MinimalScene::~MinimalScene() = default;
 
 void MinimalScene::bindButton(std::string_view childName, int code) {
-  auto button = child<rt::DisplayObjectContainer>(childName);
+  auto button = requireChild<rt::DisplayObjectContainer>(childName);
   if (!button || !main || !main->buttonManager) return;
   main->buttonManager->addEventListenerDownUp(
       button, sceneCallback<rt::Event&>(std::function<void(rt::Event&)>([this, code](rt::Event&) { latched_ = code; })),

@@ -2,16 +2,13 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "sound/MusicFront.h"
 #include "sound/MySoundManager.h"
 #include "sound/SoundHost.h"
 
-// The app's sound front: builds the sound manager, registers every sound id of the game (each id
-// is also the name of its library sound) and forwards the calls to the manager. Main builds it
-// once at start-up and keeps it for the whole run.
+// The app's sound front: builds the sound manager, registers every sound id of SoundIds and
+// forwards the calls to the manager. Main builds it once at start-up and keeps it for the whole run.
 class SoundMaster : public MusicFront {
  public:
   static constexpr int TEST_MAX = 10;
@@ -19,14 +16,6 @@ class SoundMaster : public MusicFront {
   // Plays per start.
   static constexpr int SE_LOOPS = 1;
   static constexpr int BGM_LOOPS = 30000;
-
-  struct Entry {
-    std::string_view id;
-    double volume;
-  };
-  // The registry, in registration order.
-  static const std::vector<Entry>& seEntries();
-  static const std::vector<Entry>& bgmEntries();
 
   explicit SoundMaster(SoundHost host);
   ~SoundMaster() override;

@@ -27,9 +27,9 @@ BaseSoundSlider::BaseSoundSlider(std::string_view symbol, SoundSliderLinks links
 BaseSoundSlider::~BaseSoundSlider() = default;
 
 void BaseSoundSlider::checkAlreadyInstalled() {
-  handlerMC = getChildByName("mc_handler");
+  handlerMC = requireChild<rt::DisplayObject>("mc_handler");
   if (handlerMC) disableTouches(*handlerMC);
-  dummyWidthMC = getChildByName("mc_dummyWidth");
+  dummyWidthMC = requireChild<rt::DisplayObject>("mc_dummyWidth");
   if (dummyWidthMC) disableTouches(*dummyWidthMC);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include "platform/text/text_field.h"
 #include "platform/core/log.h"
 #include "platform/core/version.h"
+#include "platform/net/http_policy.h"
+#include "platform/net/url_parts.h"
 
 namespace rt {
 
@@ -32,6 +36,18 @@ const char* usageText() {
          "  --demo CLIP         show a clip of the asset library instead of the game\n";
 }
 
+namespace {
+// Why a --server value cannot be used ("" when it can): the HTTP layer's own rule, checked at start.
+std::string serverUrlProblem(std::string_view url) {
+  const auto parts = parseUrl(url);
+  if (!parts || (parts->scheme != "http" && parts->scheme != "https"))
+    return "needs an http or https URL with a host, such as https://app.example.jp/";
+  if (const HttpPolicyVerdict v = judgeHttpTarget(parts->scheme, parts->host); !v.allowed)
+    return "plain http goes only to a loopback address (localhost, 127.0.0.1, [::1]); use https";
+  return {};
+}
+}  // namespace
+
 AppOptions parseCommandLine(int argc, char** argv) {
   AppOptions o;
   for (int i = 1; i < argc; ++i) {
@@ -47,8 +63,11 @@ AppOptions parseCommandLine(int argc, char** argv) {
     if (a == "--headless") o.headless = true;
     else if (a == "--data-dir") value(o.dataDir);
     else if (a == "--asset-dir") value(o.assetDir);
-    else if (a == "--server") value(o.server);
-    else if (a == "--script") value(o.script);
+    else if (a == "--server") {
+      value(o.server);
+      if (const std::string why = serverUrlProblem(o.server); !why.empty() && o.error.empty())
+        o.error = "--server " + why;
+    } else if (a == "--script") value(o.script);
     else if (a == "--screenshot") value(o.screenshot);
     else if (a == "--state") value(o.statePath);
     else if (a == "--demo") value(o.demo);
@@ -56,12 +75,13 @@ AppOptions parseCommandLine(int argc, char** argv) {
     else if (a == "--version") o.version = true;
     else if (a == "--frames") {
       value(v);
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || n < 0) {
-        if (o.error.empty()) o.error = "--frames needs a whole number";
+      int n = -1;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      // Out of range, negative or trailing text: refused, never wrapped.
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 0) {
+        if (o.error.empty()) o.error = "--frames needs a whole number from 0 to " + std::to_string(INT32_MAX);
       } else {
-        o.frames = static_cast<int>(n);
+        o.frames = n;
       }
     } else if (o.error.empty()) {
       o.error = "unknown argument " + a;
@@ -83,7 +103,7 @@ std::string defaultDataDir() {
 }
 }  // namespace
 
-int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& setup) {
+int runApp(const AppOptions& o, const std::function<std::string(Runtime&, Driver&)>& setup) {
   if (o.help) {
     std::fputs(usageText(), stdout);
     return 0;
@@ -118,9 +138,13 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
   }
   // Pasting into input fields reads the runtime's clipboard (the in-memory one headless).
   TextField::setClipboardReader([&rt] { return rt.services().clipboard->text(); });
-  setup(rt, driver);
+  const std::string startFault = setup(rt, driver);
 
   int code = 0;
+  if (!startFault.empty()) {
+    std::fprintf(stderr, "mirte: the game could not start:\n%s\n", startFault.c_str());
+    code = 1;
+  }
   bool scriptOk = true;
   if (!o.script.empty()) {
     scriptOk = driver.runFile(o.script);
@@ -135,7 +159,8 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
     else
       rt.runFrames(o.frames);
   } else if (window && o.script.empty()) {
-    code = runWindowed(rt, *window, -1);
+    const int windowCode = runWindowed(rt, *window, -1);
+    if (!code) code = windowCode;
   } else if (!window && o.script.empty()) {
     rt.runFrames(1);
   }
@@ -147,7 +172,8 @@ int runApp(const AppOptions& o, const std::function<void(Runtime&, Driver&)>& se
   // Leaving: the game's exit handling runs (the save store flushes) before the runtime goes.
   if (!rt.quitRequested()) {
     rt.post({InputEvent::Quit});
-    rt.runTurn(false);
+    // Queued input goes first (one press or release a turn), then the exit.
+    while (!rt.quitRequested() && rt.inputPending()) rt.runTurn(false);
   }
   TextField::setClipboardReader(nullptr);
   return code ? code : rt.exitCode();

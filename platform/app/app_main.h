@@ -29,7 +29,9 @@ const char* usageText();
 
 // Runs the game: makes the runtime (a window, or headless), lets `setup` attach the game and its state
 // providers, plays the script or the given frames, writes the screenshot and the state, then exits
-// through the runtime's exit event. Returns the process exit code.
-int runApp(const AppOptions& options, const std::function<void(Runtime&, Driver&)>& setup);
+// through the runtime's exit event. `setup` returns why the game could not start ("" when it did):
+// the run still goes on (the game shows its notice), the reason goes to stderr and the exit code is
+// 1. Returns the process exit code: 0, 1 for a failed run, 2 for an unusable command line.
+int runApp(const AppOptions& options, const std::function<std::string(Runtime&, Driver&)>& setup);
 
 }  // namespace rt

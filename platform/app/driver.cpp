@@ -5,8 +5,7 @@
 
 #include "platform/app/runtime.h"
 #include "platform/core/log.h"
-#include "platform/display/movie_clip.h"
-#include "platform/text/text_field.h"
+#include "platform/library/property.h"
 
 #include <cmath>
 #include <limits>
@@ -160,28 +159,15 @@ bool Driver::runLine(const std::string& raw) {
     if (!num(tolerance)) tolerance = 0;
     auto obj = find(w);
     if (!obj) return fail("expect-prop: nothing at " + w);
-    std::string have;
-    double haveNum = 0;
-    bool numeric = true;
-    if (prop == "x") haveNum = obj->x;
-    else if (prop == "y") haveNum = obj->y;
-    else if (prop == "scaleX") haveNum = obj->scaleX;
-    else if (prop == "scaleY") haveNum = obj->scaleY;
-    else if (prop == "rotation") haveNum = obj->rotation;
-    else if (prop == "alpha") haveNum = obj->alpha;
-    else if (prop == "visible") numeric = false, have = obj->visible ? "true" : "false";
-    else if (prop == "currentFrame") {
-      auto* mc = dynamic_cast<MovieClip*>(obj.get());
-      if (!mc) return fail("expect-prop: " + w + " is not a clip");
-      haveNum = mc->currentFrame();
-    } else if (prop == "text") {
-      auto* tf = dynamic_cast<TextField*>(obj.get());
-      if (!tf) return fail("expect-prop: " + w + " is not a text field");
-      numeric = false;
-      have = tf->text();
-    } else {
-      return fail("expect-prop: unknown property " + prop);
-    }
+    const PropertyInfo* info = findProperty(prop);
+    if (!info) return fail("expect-prop: unknown property " + prop);
+    const std::optional<PropertyValue> value = info->get(*obj);
+    if (!value) return fail("expect-prop: " + w + " is not " + std::string(info->holder));
+    const bool numeric = info->type == PropertyType::Number;
+    const double haveNum = numeric ? std::get<double>(*value) : 0;
+    const std::string have = info->type == PropertyType::Flag ? (std::get<bool>(*value) ? "true" : "false")
+                             : info->type == PropertyType::Text ? std::get<std::string>(*value)
+                                                                : "";
     if (numeric) {
       double wantNum = 0;
       try {

@@ -8,7 +8,9 @@ enum class FramePhase {
   // Between turns (also while the loop waits for the next frame).
   Idle,
   // System events, dispatched at once in arrival order: pointer (touch as mouse), keys, focus
-  // (activate, deactivate), quit. Sound end signals and native-extension status events are delivered
+  // (activate, deactivate), quit. At most one pointer press or release a turn: a second one, and
+  // everything queued after it, waits for the next turn (a quick tap's press and release reach the
+  // game's latches in two frames). Sound end signals and native-extension status events are delivered
   // here too. The clock still reads the previous turn's time.
   Events,
   // The clock advances to this turn's time; due timers fire in the order they fall due, ties in the

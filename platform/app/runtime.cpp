@@ -83,7 +83,14 @@ void Runtime::dispatchInput(const InputEvent& e) {
 void Runtime::runTurn(bool tickWanted) {
   ++turns_;
   phase_ = FramePhase::Events;
+  bool pressOrRelease = false;
   while (!input_.empty()) {
+    // One press or release of the pointer a turn: handlers latch one code a frame, so a release
+    // that came in the turn of its press waits, with everything behind it, for the next turn.
+    const InputEvent::Kind kind = input_.front().kind;
+    const bool edge = kind == InputEvent::PointerDown || kind == InputEvent::PointerUp;
+    if (edge && pressOrRelease) break;
+    pressOrRelease = pressOrRelease || edge;
     InputEvent e = std::move(input_.front());
     input_.pop_front();
     guarded("input", [&] { dispatchInput(e); });

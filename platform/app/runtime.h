@@ -64,8 +64,10 @@ class Runtime {
   uint64_t turns() const { return turns_; }
   uint64_t ticks() const { return ticks_; }
 
-  // Input for the next Events phase.
+  // Input for the Events phase, delivered in order; one pointer press or release a turn, so what
+  // follows a second one waits for the next turn.
   void post(InputEvent e) { input_.push_back(std::move(e)); }
+  bool inputPending() const { return !input_.empty(); }
   void postPointer(InputEvent::Kind k, double x, double y) { post({k, x, y}); }
   void postKey(int code) { post({InputEvent::Key, 0, 0, code}); }
 

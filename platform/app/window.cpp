@@ -177,12 +177,16 @@ int runWindowed(Runtime& rt, Window& win, int maxFrames) {
   while (!rt.quitRequested()) {
     const double fps = rt.frameRate();
     const double now = rt.clock().nowMs();
+    // Queued input waits for a frame turn, so that a press and its release, one a turn, reach the
+    // game's latches in two frames; the timers due meanwhile fire in that turn, in order.
+    const bool holdForFrame = fps > 0 && rt.inputPending();
     double wait = fps > 0 ? nextFrame - now : 50;
     const double timer = rt.timers().nextDue();
-    if (timer >= 0) wait = std::min(wait, timer - now);
+    if (timer >= 0 && !holdForFrame) wait = std::min(wait, timer - now);
     win.pumpEvents(std::max(0, static_cast<int>(std::floor(wait))));
     const double t = rt.clock().nowMs();
     const bool frameDue = fps > 0 && t >= nextFrame;
+    if (!frameDue && fps > 0 && rt.inputPending()) continue;
     rt.presentHook = frameDue ? present : nullptr;
     rt.runTurn(frameDue);
     if (frameDue) {

@@ -142,10 +142,19 @@ class DisplayObjectContainer : public DisplayObject {
   void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
-  // Typed lookup of a named child; null when absent or of another type.
+  // Typed lookup of a named child; null when absent or of another type. For optional children.
   template <class T>
   std::shared_ptr<T> child(std::string_view childName) const {
     return std::dynamic_pointer_cast<T>(getChildByName(childName));
+  }
+  // The same lookup for a child the caller's class requires: when it is absent or of another type,
+  // one "[Class] <ERROR>" line names it and the library adds it to its list of what was missing.
+  template <class T>
+  std::shared_ptr<T> requireChild(std::string_view childName) const {
+    DisplayObjectPtr found = getChildByName(childName);
+    auto typed = std::dynamic_pointer_cast<T>(found);
+    if (!typed) reportMissingChild(childName, found != nullptr);
+    return typed;
   }
 
   // The innermost touchable object at a stage point, honouring visibility, masks, hit areas and the
@@ -160,6 +169,7 @@ class DisplayObjectContainer : public DisplayObject {
   friend class DisplayObject;
   void adopt(const DisplayObjectPtr& child);
   void release(DisplayObject* child);
+  void reportMissingChild(std::string_view childName, bool ofOtherType) const;
 
   std::vector<DisplayObjectPtr> children_;
 };

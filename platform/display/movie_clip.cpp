@@ -47,26 +47,13 @@ std::shared_ptr<const ClipDef> lookup(std::string_view symbol) {
   return emptyDef();
 }
 
-// A placed child keeps its object across keyframes while layer, instance name (or slot) and symbol agree.
-std::string identityOf(size_t layer, size_t slot, const Placement& p) {
-  std::string id = std::to_string(layer);
-  id += '/';
-  if (p.name.empty()) {
-    id += '#';
-    id += std::to_string(slot);
-  } else {
-    id += p.name;
-  }
-  id += '/';
-  id += p.symbol;
-  return id;
-}
 }  // namespace
 
 MovieClip::MovieClip() : MovieClip(emptyDef()) {}
 MovieClip::MovieClip(std::string_view symbol) : MovieClip(lookup(symbol)) {}
 
 MovieClip::MovieClip(std::shared_ptr<const ClipDef> def) : def_(def ? std::move(def) : emptyDef()) {
+  placed_.resize(def_->slots);
   placeChildren();
   markPending(1);
 }
@@ -205,61 +192,53 @@ DisplayObject* MovieClip::scriptTarget(const std::string& n) {
 }
 
 void MovieClip::runCmd(const ScriptCmd& c) {
-  auto frameArg = [&](size_t i, auto gotoNum, auto gotoLabel) {
-    if (c.args.size() <= i) return;
-    if (c.args[i].is_number())
-      gotoNum(c.args[i].get<int>());
-    else if (c.args[i].is_string())
-      gotoLabel(c.args[i].get<std::string>());
-  };
-  if (c.op == "stop") {
-    stop();
-  } else if (c.op == "play") {
-    play();
-  } else if (c.op == "gotoAndStop") {
-    frameArg(0, [&](int f) { gotoAndStop(f); }, [&](const std::string& l) { gotoAndStop(l); });
-  } else if (c.op == "gotoAndPlay") {
-    frameArg(0, [&](int f) { gotoAndPlay(f); }, [&](const std::string& l) { gotoAndPlay(l); });
-  } else if (c.op == "show" || c.op == "hide") {
-    const std::string n = c.args.empty() ? "" : c.args[0].get<std::string>();
-    if (DisplayObject* t = scriptTarget(n)) t->visible = c.op == "show";
-  } else if (c.op == "marker") {
-    Event e(EventType::FRAME_MARKER);
-    e.text = c.args.empty() ? "" : c.args[0].get<std::string>();
-    e.target = shared_from_this();
-    dispatchEvent(e);
-  } else if (c.op == "removeSelf") {
-    if (parent()) parent()->removeChild(this);
-  } else if (c.op == "set" && c.args.size() >= 3) {
-    DisplayObject* t = scriptTarget(c.args[0].get<std::string>());
-    if (!t) return;
-    const std::string prop = c.args[1].get<std::string>();
-    const auto& v = c.args[2];
-    if (prop == "visible") t->visible = v.get<bool>();
-    else if (prop == "x") t->x = v.get<double>();
-    else if (prop == "y") t->y = v.get<double>();
-    else if (prop == "alpha") t->alpha = v.get<double>();
-    else if (prop == "scaleX") t->scaleX = v.get<double>();
-    else if (prop == "scaleY") t->scaleY = v.get<double>();
-    else if (prop == "rotation") t->rotation = v.get<double>();
+  using Op = ScriptCmd::Op;
+  switch (c.op) {
+    case Op::Stop: stop(); break;
+    case Op::Play: play(); break;
+    case Op::GotoAndStop:
+    case Op::GotoAndPlay:
+      if (const int f = c.frame ? c.frame : resolveLabel(c.name)) {
+        if (c.op == Op::GotoAndPlay)
+          gotoAndPlay(f);
+        else
+          gotoAndStop(f);
+      }
+      break;
+    case Op::Show:
+    case Op::Hide:
+      if (DisplayObject* t = scriptTarget(c.name)) t->visible = c.op == Op::Show;
+      break;
+    case Op::Marker: {
+      Event e(EventType::FRAME_MARKER);
+      e.text = c.name;
+      e.target = shared_from_this();
+      dispatchEvent(e);
+      break;
+    }
+    case Op::RemoveSelf:
+      if (parent()) parent()->removeChild(this);
+      break;
+    case Op::Set:
+      if (DisplayObject* t = scriptTarget(c.name)) propertyInfo(c.property).set(*t, c.value);
+      break;
   }
 }
 
 void MovieClip::childRemovedByCode(DisplayObject* child) {
   if (placing_) return;
-  for (auto& [id, p] : placed_)
-    if (p.obj.lock().get() == child) p.removedByCode = true;
+  for (Placed& p : placed_)
+    if (p.active && p.obj.lock().get() == child) p.removedByCode = true;
 }
 
 void MovieClip::placeChildren() {
-  if (def_->layers.empty() && placed_.empty()) return;
+  if (def_->layers.empty()) return;
   auto* rtm = Runtime::current();
   placing_ = true;
-  for (auto& [id, p] : placed_) p.seen = false;
+  for (Placed& p : placed_) p.seen = false;
 
   int order = 0;
-  for (size_t li = 0; li < def_->layers.size(); ++li) {
-    const Layer& layer = def_->layers[li];
+  for (const Layer& layer : def_->layers) {
     // The active keyframe and the next one (for tweens).
     const Keyframe* key = nullptr;
     const Keyframe* next = nullptr;
@@ -275,29 +254,24 @@ void MovieClip::placeChildren() {
       order += 1000;
       continue;
     }
-    for (size_t si = 0; si < key->placements.size(); ++si, ++order) {
-      const Placement& pl = key->placements[si];
-      const std::string id = identityOf(li, si, pl);
+    for (const Placement& pl : key->placements) {
+      const int thisOrder = order++;
       // Interpolated transform on tweened spans.
       double x = pl.x, y = pl.y, sx = pl.scaleX, sy = pl.scaleY, rot = pl.rotation, al = pl.alpha;
-      if (key->tween && next && next->frame > key->frame) {
-        for (size_t nj = 0; nj < next->placements.size(); ++nj) {
-          if (identityOf(li, nj, next->placements[nj]) != id) continue;
-          const Placement& q = next->placements[nj];
-          const double t = double(frame_ - key->frame) / double(next->frame - key->frame);
-          x += (q.x - x) * t;
-          y += (q.y - y) * t;
-          sx += (q.scaleX - sx) * t;
-          sy += (q.scaleY - sy) * t;
-          rot += (q.rotation - rot) * t;
-          al += (q.alpha - al) * t;
-          break;
-        }
+      if (pl.tweenTo >= 0 && next) {
+        const Placement& q = next->placements[pl.tweenTo];
+        const double t = double(frame_ - key->frame) / double(next->frame - key->frame);
+        x += (q.x - x) * t;
+        y += (q.y - y) * t;
+        sx += (q.scaleX - sx) * t;
+        sy += (q.scaleY - sy) * t;
+        rot += (q.rotation - rot) * t;
+        al += (q.alpha - al) * t;
       }
-      auto it = placed_.find(id);
-      DisplayObjectPtr obj = it != placed_.end() ? it->second.obj.lock() : nullptr;
-      if (it != placed_.end() && it->second.removedByCode) {
-        it->second.seen = true;
+      Placed& p = placed_[pl.slot];
+      DisplayObjectPtr obj = p.active ? p.obj.lock() : nullptr;
+      if (p.active && p.removedByCode) {
+        p.seen = true;
         continue;
       }
       bool fresh = false;
@@ -310,21 +284,19 @@ void MovieClip::placeChildren() {
         for (int i = numChildren() - 1; i >= 0; --i) {
           auto c = getChildAt(i);
           bool below = false;
-          for (auto& [oid, op] : placed_)
-            if (op.obj.lock() == c && op.order < order) below = true;
+          for (const Placed& op : placed_)
+            if (op.active && op.obj.lock() == c && op.order < thisOrder) below = true;
           if (below) {
             index = i + 1;
             break;
           }
         }
         addChildAt(obj, index);
-        Placed np{};
-        np.obj = obj;
-        placed_[id] = np;
-        it = placed_.find(id);
+        p = Placed{};
+        p.active = true;
+        p.obj = obj;
       }
-      Placed& p = it->second;
-      p.order = order;
+      p.order = thisOrder;
       p.seen = true;
       const bool untouched = fresh || (obj->x == p.x && obj->y == p.y && obj->scaleX == p.sx && obj->scaleY == p.sy &&
                                        obj->rotation == p.rot && obj->alpha == p.alpha);
@@ -349,13 +321,10 @@ void MovieClip::placeChildren() {
     }
   }
   // Children whose span ended leave.
-  for (auto it = placed_.begin(); it != placed_.end();) {
-    if (it->second.seen) {
-      ++it;
-      continue;
-    }
-    if (auto obj = it->second.obj.lock(); obj && obj->parent() == this && !it->second.removedByCode) removeChild(obj);
-    it = placed_.erase(it);
+  for (Placed& p : placed_) {
+    if (!p.active || p.seen) continue;
+    if (auto obj = p.obj.lock(); obj && obj->parent() == this && !p.removedByCode) removeChild(obj);
+    p = Placed{};
   }
   placing_ = false;
 }

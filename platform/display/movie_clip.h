@@ -66,6 +66,7 @@ class MovieClip : public Sprite {
 
  private:
   struct Placed {
+    bool active = false;       // the timeline placed a child in this slot
     std::weak_ptr<DisplayObject> obj;
     int order = 0;             // stacking order among timeline children
     bool removedByCode = false;
@@ -87,7 +88,7 @@ class MovieClip : public Sprite {
   bool playing_ = true;
   int pendingFrame_ = 0;  // frame whose scripts wait for the tick
   int scriptDepth_ = 0;
-  std::map<std::string, Placed> placed_;
+  std::vector<Placed> placed_;  // by Placement::slot
   std::map<int, std::vector<std::function<void()>>> codeScripts_;
   bool placing_ = false;
 };

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/geom.h"
+#include "platform/display/graphics.h"
+#include "platform/library/property.h"
+#include "platform/text/text_field.h"
 
 namespace rt {
 
@@ -28,12 +31,13 @@ struct DrawItem {
   int caps = 0, joints = 0;  // 0 round, 1 none/bevel, 2 square/miter
   // Text items
   double size = 28;
-  std::string align = "left";
+  TextAlign align = TextAlign::Left;
   bool bold = false;
 };
 
 struct ShapeDef {
   std::vector<DrawItem> items;
+  Graphics graphics;  // drawn once at load; instances share it copy-on-write (and so one raster)
 };
 
 struct TextDef {
@@ -42,11 +46,11 @@ struct TextDef {
   Rect box{0, 0, 100, 40};
   double size = 28;
   uint32_t colour = 0x2b2e36;
-  std::string align = "left";  // left, center, right
+  TextAlign align = TextAlign::Left;
   bool bold = false;
   bool multiline = false;
   bool wordWrap = false;
-  std::string autoSize = "none";  // none, left, center, right
+  AutoSize autoSize = AutoSize::None;
   bool input = false;
   double leading = 0;
   std::string font;
@@ -55,6 +59,7 @@ struct TextDef {
 struct BitmapDef {
   int width = 0, height = 0;
   std::vector<DrawItem> items;
+  Graphics graphics;  // the items but text, drawn at load
   std::string png;  // absolute path, when drawn by a PNG file
   bool transparent = true;
   uint32_t fill = 0;  // ARGB background
@@ -76,6 +81,11 @@ struct Placement {
   std::optional<bool> mouseEnabled, mouseChildren;
   int frame = 0;          // child clips: start frame (0: 1)
   bool stopped = false;   // child clips: start stopped
+  // Set at load: the child's slot among the clip's placed children (one slot per layer, instance
+  // name or index in the keyframe, and symbol: keyframes that agree on these keep the object), and on
+  // a tweened keyframe the index of the same child in the next keyframe (-1: none).
+  int slot = 0;
+  int tweenTo = -1;
 };
 
 struct Keyframe {
@@ -90,9 +100,14 @@ struct Layer {
   std::vector<Keyframe> keys;  // by frame
 };
 
+// A frame-script command of the art, checked at load.
 struct ScriptCmd {
-  std::string op;  // stop, play, gotoAndStop, gotoAndPlay, show, hide, marker, removeSelf, set
-  std::vector<nlohmann::json> args;
+  enum class Op { Stop, Play, GotoAndStop, GotoAndPlay, Show, Hide, Marker, RemoveSelf, Set };
+  Op op = Op::Stop;
+  int frame = 0;     // gotoAndStop, gotoAndPlay: the frame, or 0 for the label `name`
+  std::string name;  // show, hide, set: the child ("" or "this": the clip); marker: its name; goto: the label
+  Property property = Property::X;  // set
+  PropertyValue value;              // set: of the property's type
 };
 
 struct ClipDef {
@@ -103,6 +118,7 @@ struct ClipDef {
   std::vector<Layer> layers;                               // bottom first
   std::map<int, std::vector<ScriptCmd>> scripts;
   std::string className;
+  int slots = 0;  // distinct Placement::slot values (numbered by the Library as it builds the clip)
 };
 
 enum class SymbolKind { Clip, Shape, Text, Bitmap, Sound };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/display/bitmap.h"
@@ -31,6 +32,68 @@ struct Library::Symbol {
   BitmapDef bitmap;
   SoundDef sound;
 };
+
+namespace {
+// Draws one item into a Graphics; false when its path does not parse. Text items are drawn apart.
+bool drawItem(Graphics& g, const DrawItem& it) {
+  if (it.kind == DrawItem::Text) return true;
+  bool drawn = true;
+  if (it.stroke)
+    g.lineStyle(it.strokeWidth, *it.stroke, it.strokeAlpha, false, LineScaleMode::Normal,
+                it.caps == 1 ? CapsStyle::None : it.caps == 2 ? CapsStyle::Square : CapsStyle::Round,
+                it.joints == 1 ? JointStyle::Bevel : it.joints == 2 ? JointStyle::Miter : JointStyle::Round);
+  else
+    g.lineStyle();
+  if (it.fill && it.kind != DrawItem::Polyline) g.beginFill(*it.fill, it.fillAlpha);
+  const auto& v = it.v;
+  switch (it.kind) {
+    case DrawItem::Rect:
+      if (it.radius > 0)
+        g.drawRoundRect(v[0], v[1], v[2], v[3], it.radius * 2);
+      else
+        g.drawRect(v[0], v[1], v[2], v[3]);
+      break;
+    case DrawItem::Circle: g.drawCircle(v[0], v[1], v[2]); break;
+    case DrawItem::Ellipse: g.drawEllipse(v[0], v[1], v[2], v[3]); break;
+    case DrawItem::Polyline:
+    case DrawItem::Polygon:
+      g.moveTo(v[0], v[1]);
+      for (size_t i = 2; i + 1 < v.size(); i += 2) g.lineTo(v[i], v[i + 1]);
+      if (it.kind == DrawItem::Polygon) g.closePath();
+      break;
+    case DrawItem::Path: drawn = g.drawSvgPath(it.path); break;
+    case DrawItem::Text: break;
+  }
+  if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
+  return drawn;
+}
+
+// Numbers the children of a timeline and links each tweened placement to its next keyframe.
+void compileTimeline(ClipDef& c) {
+  std::map<std::tuple<size_t, std::string, std::string>, int> ids;
+  for (size_t li = 0; li < c.layers.size(); ++li) {
+    auto& keys = c.layers[li].keys;
+    for (Keyframe& key : keys)
+      for (size_t si = 0; si < key.placements.size(); ++si) {
+        Placement& p = key.placements[si];
+        auto id = std::make_tuple(li, p.name.empty() ? "#" + std::to_string(si) : p.name, p.symbol);
+        p.slot = ids.emplace(std::move(id), int(ids.size())).first->second;
+      }
+    for (size_t k = 0; k + 1 < keys.size(); ++k) {
+      if (!keys[k].tween) continue;
+      for (Placement& p : keys[k].placements) {
+        const auto& next = keys[k + 1].placements;
+        for (size_t nj = 0; nj < next.size(); ++nj)
+          if (next[nj].slot == p.slot) {
+            p.tweenTo = int(nj);
+            break;
+          }
+      }
+    }
+  }
+  c.slots = int(ids.size());
+}
+}  // namespace
 
 // ---- loading and validation -------------------------------------------------------------------
 
@@ -65,12 +128,12 @@ class LibraryLoader {
     return ok_;
   }
 
-  bool fail(const std::string& symbol, const std::string& field, const std::string& what) {
-    std::string msg = "[Library] <ERROR> " + file_;
-    if (!symbol.empty()) msg += ": symbol \"" + symbol + "\"";
-    if (!field.empty()) msg += ": field \"" + field + "\"";
-    msg += ": " + what;
+  bool fail(const std::string& symbol, const std::string& field, const std::string& what, int line = 0,
+            int column = 0) {
+    LibraryFault f{file_, line, column, symbol, field, what};
+    const std::string msg = "[Library] <ERROR> " + f.describe();
     lib_.errors_.push_back(msg);
+    lib_.faults_.push_back(std::move(f));
     logLine(msg);
     ok_ = false;
     return false;
@@ -121,6 +184,24 @@ class LibraryLoader {
     if (withAlpha && n == 7) out |= 0xff000000u;
     return true;
   }
+  // One of a few names, kept as its value.
+  template <class E>
+  bool choice(const json& o, const char* key, E& out, const std::string& path,
+              std::initializer_list<std::pair<std::string_view, E>> names, const char* message) {
+    std::string s;
+    if (!o.contains(key)) return true;
+    if (!string(o, key, s, path)) return false;
+    for (auto& [n, v] : names)
+      if (n == s) {
+        out = v;
+        return true;
+      }
+    return err(join(path, key), message);
+  }
+  bool alignment(const json& o, TextAlign& out, const std::string& path) {
+    return choice(o, "align", out, path, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+                  "must be left, center or right");
+  }
   bool numbers(const json& v, std::vector<double>& out, const std::string& field, size_t minCount, bool even) {
     if (!v.is_array()) return err(field, "must be an array of numbers");
     out.clear();
@@ -158,18 +239,14 @@ class LibraryLoader {
       good = numbers(o["poly"], it.v, join(path, "poly"), 6, true);
     } else if (o.contains("path")) {
       it.kind = DrawItem::Path;
-      good = string(o, "path", it.path, path, true);
-      if (good) {
-        Graphics probe;
-        if (!probe.drawSvgPath(it.path)) good = err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
-      }
+      good = string(o, "path", it.path, path, true);  // parsed as it is drawn (parseItems)
     } else if (o.contains("text")) {
       if (!allowText) return err(join(path, "text"), "text items belong to bitmaps; use a text symbol in clips");
       it.kind = DrawItem::Text;
       good = string(o, "text", it.path, path, true);
       double x = 0, y = 0, w = 0;
       good = good && number(o, "x", x, path) && number(o, "y", y, path) && number(o, "width", w, path) &&
-             number(o, "size", it.size, path) && string(o, "align", it.align, path) && boolean(o, "bold", it.bold, path);
+             number(o, "size", it.size, path) && alignment(o, it.align, path) && boolean(o, "bold", it.bold, path);
       it.v = {x, y, w};
       if (!o.contains("color")) it.fill = 0x2b2e36;
     }
@@ -212,13 +289,17 @@ class LibraryLoader {
     return true;
   }
 
-  bool parseItems(const json& o, std::vector<DrawItem>& out, const std::string& field, bool allowText) {
+  // Parses the items and draws them into `g` (text items aside), the drawing every instance shares.
+  bool parseItems(const json& o, std::vector<DrawItem>& out, Graphics& g, const std::string& field, bool allowText) {
     if (!o.is_array()) return err(field, "must be an array of drawing items");
     for (size_t i = 0; i < o.size(); ++i) {
       DrawItem it;
-      if (!parseItem(o[i], it, field + "[" + std::to_string(i) + "]", allowText)) return false;
+      const std::string path = field + "[" + std::to_string(i) + "]";
+      if (!parseItem(o[i], it, path, allowText)) return false;
+      if (!drawItem(g, it)) return err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
       out.push_back(std::move(it));
     }
+    g.lineStyle();
     return true;
   }
 
@@ -227,56 +308,98 @@ class LibraryLoader {
     double w = t.box.width, h = t.box.height;
     bool good = string(o, "text", t.text, path) && boolean(o, "html", t.html, path) && number(o, "x", t.box.x, path) &&
                 number(o, "y", t.box.y, path) && number(o, "width", w, path) && number(o, "height", h, path) &&
-                number(o, "size", t.size, path) && string(o, "align", t.align, path) && boolean(o, "bold", t.bold, path) &&
+                number(o, "size", t.size, path) && alignment(o, t.align, path) && boolean(o, "bold", t.bold, path) &&
                 boolean(o, "multiline", t.multiline, path) && boolean(o, "wordWrap", t.wordWrap, path) &&
-                string(o, "autoSize", t.autoSize, path) && boolean(o, "input", t.input, path) &&
+                choice(o, "autoSize", t.autoSize, path,
+                       {{"none", AutoSize::None}, {"left", AutoSize::Left}, {"center", AutoSize::Center}, {"right", AutoSize::Right}},
+                       "must be none, left, center or right") &&
+                boolean(o, "input", t.input, path) &&
                 number(o, "leading", t.leading, path) && string(o, "font", t.font, path);
     if (!good) return false;
     t.box.width = w;
     t.box.height = h;
     if (o.contains("color") && !colour(o["color"], t.colour, join(path, "color"))) return false;
-    if (t.align != "left" && t.align != "center" && t.align != "right")
-      return err(join(path, "align"), "must be left, center or right");
-    if (t.autoSize != "none" && t.autoSize != "left" && t.autoSize != "center" && t.autoSize != "right")
-      return err(join(path, "autoSize"), "must be none, left, center or right");
     if (t.size < 1) return err(join(path, "size"), "must be at least 1");
     return true;
   }
 
   bool parseScript(const json& v, ScriptCmd& c, const std::string& field) {
-    static const std::set<std::string> ops = {"stop", "play", "gotoAndStop", "gotoAndPlay", "show",
-                                              "hide", "marker", "removeSelf", "set"};
+    using Op = ScriptCmd::Op;
+    static const std::map<std::string, Op, std::less<>> ops = {
+        {"stop", Op::Stop},     {"play", Op::Play},     {"gotoAndStop", Op::GotoAndStop}, {"gotoAndPlay", Op::GotoAndPlay},
+        {"show", Op::Show},     {"hide", Op::Hide},     {"marker", Op::Marker},           {"removeSelf", Op::RemoveSelf},
+        {"set", Op::Set}};
+    std::string name;
+    json args = json::array();
     if (v.is_string()) {
-      c.op = v.get<std::string>();
+      name = v.get<std::string>();
     } else if (v.is_array() && !v.empty() && v[0].is_string()) {
-      c.op = v[0].get<std::string>();
-      for (size_t i = 1; i < v.size(); ++i) c.args.push_back(v[i]);
+      name = v[0].get<std::string>();
+      args.insert(args.end(), v.begin() + 1, v.end());
     } else {
       return err(field, "must be a command name or [command, arguments...]");
     }
-    if (!ops.count(c.op)) return err(field, "unknown command \"" + c.op + "\"");
-    auto need = [&](size_t n) { return c.args.size() >= n || err(field, c.op + " needs " + std::to_string(n) + " argument(s)"); };
-    if (c.op == "gotoAndStop" || c.op == "gotoAndPlay") {
-      if (!need(1)) return false;
-      if (!c.args[0].is_string() && !(c.args[0].is_number_integer() && c.args[0].get<int>() >= 1))
-        return err(field, c.op + " needs a frame number from 1 or a label");
-    }
-    if ((c.op == "show" || c.op == "hide" || c.op == "marker") && !c.args.empty() && !c.args[0].is_string())
-      return err(field, c.op + " takes a name");
-    if (c.op == "marker" && !need(1)) return false;
-    if (c.op == "set") {
-      static const std::set<std::string> props = {"x", "y", "alpha", "visible", "scaleX", "scaleY", "rotation"};
-      if (!need(3)) return false;
-      if (!c.args[0].is_string() || !c.args[1].is_string() || !props.count(c.args[1].get<std::string>()))
-        return err(field, "set needs [\"set\", child, property, value] with a property among x y alpha visible scaleX scaleY rotation");
-      const bool isVis = c.args[1].get<std::string>() == "visible";
-      if (isVis ? !c.args[2].is_boolean() : !c.args[2].is_number()) return err(field, "set: the value has the wrong type");
+    auto op = ops.find(name);
+    if (op == ops.end()) return err(field, "unknown command \"" + name + "\"");
+    c.op = op->second;
+    auto need = [&](size_t n) { return args.size() >= n || err(field, name + " needs " + std::to_string(n) + " argument(s)"); };
+    switch (c.op) {
+      case Op::GotoAndStop:
+      case Op::GotoAndPlay:
+        if (!need(1)) return false;
+        if (args[0].is_string())
+          c.name = args[0].get<std::string>();
+        else if (args[0].is_number_integer() && args[0].get<int>() >= 1)
+          c.frame = args[0].get<int>();
+        else
+          return err(field, name + " needs a frame number from 1 or a label");
+        break;
+      case Op::Show:
+      case Op::Hide:
+      case Op::Marker:
+        if (!args.empty() && !args[0].is_string()) return err(field, name + " takes a name");
+        if (c.op == Op::Marker && !need(1)) return false;
+        if (!args.empty()) c.name = args[0].get<std::string>();
+        break;
+      case Op::Set: {
+        if (!need(3)) return false;
+        const PropertyInfo* prop = args[1].is_string() ? findProperty(args[1].get<std::string>()) : nullptr;
+        if (!args[0].is_string() || !prop || !prop->set)
+          return err(field, "set needs [\"set\", child, property, value] with a property among " + settableProperties());
+        c.name = args[0].get<std::string>();
+        c.property = prop->id;
+        if (prop->type == PropertyType::Flag ? !args[2].is_boolean() : !args[2].is_number())
+          return err(field, "set: the value has the wrong type");
+        if (prop->type == PropertyType::Flag)
+          c.value = args[2].get<bool>();
+        else
+          c.value = args[2].get<double>();
+        break;
+      }
+      case Op::Stop:
+      case Op::Play:
+      case Op::RemoveSelf: break;
     }
     return true;
   }
 
+  // The keyframes of a layer that place the same inline definition under one instance name share one
+  // symbol, so the child keeps its object across them; a keyframe that defines it differently gets a
+  // name of its own (and a fresh object), as a different library symbol would.
+  std::string addInline(const std::string& name, json def, std::unique_ptr<Library::Symbol> sym) {
+    auto& defs = inlines_[name];
+    for (auto& [known, symbol] : defs)
+      if (known == def) return symbol;
+    std::string symbol = name;
+    for (int n = 2; lib_.symbols_.count(symbol); ++n) symbol = name + "~" + std::to_string(n);
+    lib_.symbols_[symbol] = std::move(sym);
+    defs.emplace_back(std::move(def), symbol);
+    return symbol;
+  }
+
   bool parsePlacement(const json& o, Placement& p, const std::string& path, const std::string& inlineName) {
     if (!o.is_object()) return err(path, "must be an object");
+    double textX = 0, textY = 0;
     int sources = 0;
     for (const char* k : {"symbol", "shape", "text", "clip", "bitmap"}) sources += o.contains(k) ? 1 : 0;
     if (sources != 1) return err(path, "needs exactly one of symbol, shape, text, clip, bitmap");
@@ -296,18 +419,17 @@ class LibraryLoader {
         return false;
       symbol_ = saved;
       sym->file = file_;
-      lib_.symbols_[inlineName] = std::move(sym);
-      p.symbol = inlineName;
+      // An inline text field's x and y place it: they move into the placement.
+      if (o.contains("text")) {
+        textX = sym->text.box.x;
+        textY = sym->text.box.y;
+        sym->text.box.x = sym->text.box.y = 0;
+        def.erase("x");
+        def.erase("y");
+      }
+      p.symbol = addInline(inlineName, std::move(def), std::move(sym));
     }
     double scale = 1;
-    // An inline text field's x and y place it: they move into the placement.
-    double textX = 0, textY = 0;
-    if (o.contains("text")) {
-      auto& sym = lib_.symbols_[p.symbol];
-      textX = sym->text.box.x;
-      textY = sym->text.box.y;
-      sym->text.box.x = sym->text.box.y = 0;
-    }
     bool good = string(o, "name", p.name, path) && string(o, "class", p.className, path) && number(o, "x", p.x, path) &&
                 number(o, "y", p.y, path) && number(o, "scale", scale, path);
     if (!good) return false;
@@ -389,8 +511,12 @@ class LibraryLoader {
           if (!ko["place"].is_array()) return err(join(kpath, "place"), "must be an array of placements");
           for (size_t pi = 0; pi < ko["place"].size(); ++pi) {
             Placement p;
-            const std::string inlineName = name + "/" + std::to_string(li) + "/" + std::to_string(ki) + "/" + std::to_string(pi);
-            if (!parsePlacement(ko["place"][pi], p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
+            // Inline symbols are named as the clip names its children: by layer and instance name (or slot).
+            const json& po = ko["place"][pi];
+            const bool named = po.is_object() && po.contains("name") && po["name"].is_string() && !po["name"].get<std::string>().empty();
+            const std::string inlineName = name + "/" + (layer.name.empty() ? std::to_string(li) : layer.name) + "/" +
+                                           (named ? po["name"].get<std::string>() : "#" + std::to_string(pi));
+            if (!parsePlacement(po, p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
             kf.placements.push_back(std::move(p));
           }
         }
@@ -424,6 +550,7 @@ class LibraryLoader {
         }
       }
     }
+    compileTimeline(c);
     return true;
   }
 
@@ -440,7 +567,7 @@ class LibraryLoader {
     if (kind == "shape") {
       s.kind = SymbolKind::Shape;
       if (!o.contains("items")) return err(join(path, "items"), "is required");
-      return parseItems(o["items"], s.shape.items, join(path, "items"), false);
+      return parseItems(o["items"], s.shape.items, s.shape.graphics, join(path, "items"), false);
     }
     if (kind == "text") {
       s.kind = SymbolKind::Text;
@@ -459,7 +586,7 @@ class LibraryLoader {
           !boolean(o, "transparent", s.bitmap.transparent, path))
         return false;
       if (o.contains("background") && !colour(o["background"], s.bitmap.fill, join(path, "background"), true)) return false;
-      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, join(path, "items"), true)) return false;
+      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, s.bitmap.graphics, join(path, "items"), true)) return false;
       return true;
     }
     if (kind == "sound") {
@@ -478,31 +605,67 @@ class LibraryLoader {
   std::string file_, base_;
   std::string symbol_;
   bool ok_ = true;
+  std::map<std::string, std::vector<std::pair<json, std::string>>> inlines_;  // inline definitions by name
 };
 
 Library::Library() = default;
 Library::~Library() = default;
 
+std::string LibraryFault::describe() const {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  if (!symbol.empty()) out += ": symbol \"" + symbol + "\"";
+  if (!field.empty()) out += ": field \"" + field + "\"";
+  return out + ": " + text;
+}
+
+namespace {
+// Line and column (1-based, the column in bytes) of a byte offset in text.
+std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
+  offset = std::min(offset, text.size());
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return {line, static_cast<int>(offset - lineStart) + 1};
+}
+}  // namespace
+
 bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::exception& e) {  // a syntax error, or a number out of range (out_of_range)
+  } catch (const json::parse_error& e) {
+    // e.byte is one past the byte that failed; the message after its position prefix says why.
+    const auto [line, column] = lineColumnAt(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string why = e.what();
+    if (const size_t at = why.find(": ", why.find("parse error")); at != std::string::npos) why = why.substr(at + 2);
+    if (const size_t echo = why.find("; last read"); echo != std::string::npos) why.erase(echo);
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", "not valid JSON: " + why, line, column);
+    return false;
+  } catch (const json::exception& e) {  // a number beyond the range of double (out_of_range)
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
     return false;
   }
-  return LibraryLoader(*this, fileLabel, baseDir).load(root);
+  LibraryLoader loader(*this, fileLabel, baseDir);
+  for (const ExpandFault& f : templates_.expand(root, fileLabel)) loader.fail(f.symbol, f.field, f.what);
+  return loader.load(root);
 }
 
-bool Library::loadFile(const std::string& path) {
+bool Library::loadFile(const std::string& path, const std::string& label) {
+  const std::string name = label.empty() ? path : label;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    LibraryLoader(*this, path, ".").fail("", "", "cannot read the file");
+    LibraryLoader(*this, name, ".").fail("", "", "cannot read the file");
     return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return loadText(ss.str(), path, fs::path(path).parent_path().string());
+  return loadText(ss.str(), name, fs::path(path).parent_path().string());
 }
 
 bool Library::loadDirectory(const std::string& dir) {
@@ -521,8 +684,10 @@ bool Library::loadDirectory(const std::string& dir) {
     if (it->is_regular_file() && p.extension() == ".json") files.push_back(p);
   }
   std::sort(files.begin(), files.end());
+  // A file may use the templates of a file that sorts after it.
+  for (auto& f : files) templates_.collectFile(f.string(), f.lexically_relative(dir).string());
   bool ok = true;
-  for (auto& f : files) ok = loadFile(f.string()) && ok;
+  for (auto& f : files) ok = loadFile(f.string(), f.lexically_relative(dir).string()) && ok;
   return ok;
 }
 
@@ -578,42 +743,9 @@ std::shared_ptr<const ClipDef> Library::placeholderDef(std::string_view n) {
   key.placements.push_back(p);
   layer.keys.push_back(key);
   def->layers.push_back(layer);
+  compileTimeline(*def);
   placeholders_[std::string(n)] = def;
   return def;
-}
-
-void Library::drawItems(Graphics& g, const std::vector<DrawItem>& items) {
-  for (const DrawItem& it : items) {
-    if (it.kind == DrawItem::Text) continue;
-    if (it.stroke)
-      g.lineStyle(it.strokeWidth, *it.stroke, it.strokeAlpha, false, LineScaleMode::Normal,
-                  it.caps == 1 ? CapsStyle::None : it.caps == 2 ? CapsStyle::Square : CapsStyle::Round,
-                  it.joints == 1 ? JointStyle::Bevel : it.joints == 2 ? JointStyle::Miter : JointStyle::Round);
-    else
-      g.lineStyle();
-    if (it.fill && it.kind != DrawItem::Polyline) g.beginFill(*it.fill, it.fillAlpha);
-    const auto& v = it.v;
-    switch (it.kind) {
-      case DrawItem::Rect:
-        if (it.radius > 0)
-          g.drawRoundRect(v[0], v[1], v[2], v[3], it.radius * 2);
-        else
-          g.drawRect(v[0], v[1], v[2], v[3]);
-        break;
-      case DrawItem::Circle: g.drawCircle(v[0], v[1], v[2]); break;
-      case DrawItem::Ellipse: g.drawEllipse(v[0], v[1], v[2], v[3]); break;
-      case DrawItem::Polyline:
-      case DrawItem::Polygon:
-        g.moveTo(v[0], v[1]);
-        for (size_t i = 2; i + 1 < v.size(); i += 2) g.lineTo(v[i], v[i + 1]);
-        if (it.kind == DrawItem::Polygon) g.closePath();
-        break;
-      case DrawItem::Path: g.drawSvgPath(it.path); break;
-      case DrawItem::Text: break;
-    }
-    if (it.fill && it.kind != DrawItem::Polyline) g.endFill();
-  }
-  g.lineStyle();
 }
 
 namespace {
@@ -629,16 +761,13 @@ std::shared_ptr<TextField> makeText(const TextDef& t) {
   f.color = t.colour;
   f.bold = t.bold;
   f.leading = t.leading;
-  f.align = t.align == "center" ? TextAlign::Center : t.align == "right" ? TextAlign::Right : TextAlign::Left;
+  f.align = t.align;
   tf->defaultTextFormat = f;
   tf->multiline = t.multiline;
   tf->wordWrap = t.wordWrap;
   tf->type = t.input ? TextFieldType::Input : TextFieldType::Dynamic;
   tf->selectable = t.input;
-  tf->autoSize = t.autoSize == "left"     ? AutoSize::Left
-                 : t.autoSize == "center" ? AutoSize::Center
-                 : t.autoSize == "right"  ? AutoSize::Right
-                                          : AutoSize::None;
+  tf->autoSize = t.autoSize;
   if (t.html)
     tf->setHtmlText(t.text);
   else
@@ -698,7 +827,7 @@ std::shared_ptr<DisplayObject> Library::instantiate(const Placement& p) {
         }
         case SymbolKind::Shape: {
           auto sh = std::make_shared<Shape>();
-          drawItems(sh->graphics, s.shape.items);
+          sh->graphics = s.shape.graphics;
           obj = sh;
           break;
         }
@@ -752,6 +881,27 @@ void Library::preloadSounds() {
   for (auto& name : names(SymbolKind::Sound)) sound(name);
 }
 
+bool Library::preload() {
+  for (auto& [name, sym] : symbols_) {
+    if (sym->kind == SymbolKind::Sound && !sounds_.count(name)) {
+      const std::string why = checkSoundSymbol(sym->sound.symbol, sym->sound.dir);
+      if (why.empty()) continue;
+      // The check's errors start with the field ("synth.layers[0].ms: ...").
+      const size_t colon = why.find(": ");
+      const bool named = colon != std::string::npos && why.find(' ') > colon;
+      LibraryLoader(*this, sym->file, sym->sound.dir)
+          .fail(name, named ? why.substr(0, colon) : "", named ? why.substr(colon + 2) : why);
+    } else if (sym->kind == SymbolKind::Bitmap && !sym->bitmap.png.empty() && !bitmaps_.count(name)) {
+      if (auto bd = BitmapData::fromPng(sym->bitmap.png)) {
+        bitmaps_[name] = std::move(bd);
+      } else {
+        LibraryLoader(*this, sym->file, ".").fail(name, "png", "cannot be read as a PNG image");
+      }
+    }
+  }
+  return faults_.empty();
+}
+
 std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
   auto cached = bitmaps_.find(n);
   if (cached != bitmaps_.end()) return cached->second;
@@ -775,7 +925,7 @@ std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
     } else {
       bd = BitmapData::create(def.width, def.height, def.transparent, def.fill);
       Shape shape;
-      drawItems(shape.graphics, def.items);
+      shape.graphics = def.graphics;
       bd->draw(shape);
       // Text items, laid out with the bundled face.
       cairo_t* cr = cairo_create(bd->surface());
@@ -789,9 +939,9 @@ std::shared_ptr<BitmapData> Library::bitmapData(std::string_view n) {
         if (t.v[2] > 0) {
           pango_layout_set_width(layout, int(t.v[2] * PANGO_SCALE));
           pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-          pango_layout_set_alignment(layout, t.align == "center"  ? PANGO_ALIGN_CENTER
-                                             : t.align == "right" ? PANGO_ALIGN_RIGHT
-                                                                  : PANGO_ALIGN_LEFT);
+          pango_layout_set_alignment(layout, t.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                             : t.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                           : PANGO_ALIGN_LEFT);
         }
         const uint32_t c = t.fill.value_or(0x2b2e36);
         cairo_set_source_rgba(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0, t.fillAlpha);

@@ -5,7 +5,8 @@
 
 namespace rt {
 
-SoundLoad loadSoundSymbol(const nlohmann::json& symbol, const std::filesystem::path& dir) {
+namespace {
+SoundLoad loadOrCheck(const nlohmann::json& symbol, const std::filesystem::path& dir, bool render) {
   if (!symbol.is_object()) return {nullptr, "expected an object"};
   for (auto it = symbol.begin(); it != symbol.end(); ++it) {
     if (it.key() != "kind" && it.key() != "synth" && it.key() != "wav") return {nullptr, it.key() + ": unknown field"};
@@ -15,8 +16,8 @@ SoundLoad loadSoundSymbol(const nlohmann::json& symbol, const std::filesystem::p
   const bool synth = symbol.contains("synth"), wav = symbol.contains("wav");
   if (synth == wav) return {nullptr, "expected one of synth or wav"};
   if (synth) {
-    SoundLoad r = synthesize(symbol["synth"]);
-    if (!r && r.error.rfind("synth:", 0) != 0) r.error = "synth." + r.error;
+    SoundLoad r = render ? synthesize(symbol["synth"]) : SoundLoad{nullptr, checkSynth(symbol["synth"])};
+    if (!r.error.empty() && r.error.rfind("synth:", 0) != 0) r.error = "synth." + r.error;
     return r;
   }
   const auto& w = symbol["wav"];
@@ -26,6 +27,15 @@ SoundLoad loadSoundSymbol(const nlohmann::json& symbol, const std::filesystem::p
     return {nullptr, "wav: must be a path inside the asset folder"};
   }
   return loadWav(dir / rel);
+}
+}  // namespace
+
+SoundLoad loadSoundSymbol(const nlohmann::json& symbol, const std::filesystem::path& dir) {
+  return loadOrCheck(symbol, dir, true);
+}
+
+std::string checkSoundSymbol(const nlohmann::json& symbol, const std::filesystem::path& dir) {
+  return loadOrCheck(symbol, dir, false).error;
 }
 
 }  // namespace rt

@@ -13,4 +13,8 @@ namespace rt {
 // A WAV path must stay inside `dir`: absolute paths and ".." are refused. Errors name the field.
 SoundLoad loadSoundSymbol(const nlohmann::json& symbol, const std::filesystem::path& dir);
 
+// The same checks without making the samples (a WAV file is still read): "" when the symbol
+// would load, else the error loadSoundSymbol would give.
+std::string checkSoundSymbol(const nlohmann::json& symbol, const std::filesystem::path& dir);
+
 }  // namespace rt

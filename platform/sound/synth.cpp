@@ -514,7 +514,7 @@ class Reader {
   }
 };
 
-SoundLoad synthesizeOrThrow(const json& desc) {
+SoundLoad synthesizeOrThrow(const json& desc, bool render) {
   Reader r;
   SoundLoad result;
   if (!r.keys(desc, "", {"layers", "gain", "seed", "ms", "loop"})) {
@@ -578,6 +578,8 @@ SoundLoad synthesizeOrThrow(const json& desc) {
     return result;
   }
 
+  if (!render) return result;
+
   std::vector<double> mix(static_cast<size_t>(std::max(end, total)) * 2, 0.0);
   for (const Job& j : r.jobs) renderJob(j, mix);
 
@@ -608,9 +610,17 @@ SoundLoad synthesizeOrThrow(const json& desc) {
 
 SoundLoad synthesize(const json& desc) {
   try {
-    return synthesizeOrThrow(desc);
+    return synthesizeOrThrow(desc, true);
   } catch (const std::exception& e) {
     return SoundLoad{nullptr, std::string("synth: ") + e.what()};
+  }
+}
+
+std::string checkSynth(const json& desc) {
+  try {
+    return synthesizeOrThrow(desc, false).error;
+  } catch (const std::exception& e) {
+    return std::string("synth: ") + e.what();
   }
 }
 

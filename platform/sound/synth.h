@@ -54,4 +54,8 @@ namespace rt {
 //                "env": {"a": 0.5, "tau": 4}, "gain": 0.2}]}
 SoundLoad synthesize(const nlohmann::json& description);
 
+// Checks a description as synthesize does, without rendering: "" when it would render, else the
+// error synthesize would give.
+std::string checkSynth(const nlohmann::json& description);
+
 }  // namespace rt

@@ -310,17 +310,41 @@ TEST_F(Tweens, ASizeGravityOnOneAxisSettles) {
 }
 
 TEST_F(Tweens, AHopRisesFallsAndLandsOnItsEndHeight) {
-  auto clip = clipAt(100, 500);
-  am.setMoveRidgeGravityY(clip, 600, 2, -20, "SE_HOP");
-  am.play_loop();
-  EXPECT_LT(clip->y, 500) << "it rises first";
-  call = 1;
-  const int calls = runToEnd(500);
-  EXPECT_LT(calls, 500);
-  EXPECT_EQ(clip->y, 600);
-  EXPECT_GT(clip->x, 100) << "drifted by its x speed";
-  ASSERT_FALSE(sounds.empty());
-  EXPECT_EQ(sounds.front(), "SE_HOP_1");
+  struct Case {
+    double startY, endY;
+    std::vector<int> landings;  // the calls on which it touches the end height
+    int finish;
+  };
+  const std::vector<Case> cases = {
+      {500, 600, {19, 27, 29}, 30},    // settles on its own before the bounce limit
+      {100, 1000, {37, 56, 63}, 65},  // the fourth bounce ends it: BOUNCE_MAX
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startY << " to " << c.endY);
+    call = callbacks = 0;
+    sounds.clear();
+    soundCalls.clear();
+    auto clip = clipAt(100, c.startY);
+    countCallback();
+    am.setMoveRidgeGravityY(clip, c.endY, 2, -20, "SE_HOP");
+    std::vector<int> landings;
+    while (am.isMove() && call < 500) {
+      ++call;
+      am.play_loop();
+      if (call == 1) {
+        EXPECT_LT(clip->y, c.startY) << "it rises first";
+      }
+      if (clip->y == c.endY && am.isMove()) landings.push_back(call);
+    }
+    EXPECT_EQ(landings, c.landings);
+    EXPECT_EQ(call, c.finish);
+    EXPECT_EQ(callbackCall, c.finish);
+    EXPECT_EQ(clip->y, c.endY);
+    EXPECT_GT(clip->x, 100) << "drifted by its x speed";
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "SE_HOP_1");
+    EXPECT_EQ(soundCalls.back(), c.finish - 1) << "a sound at every step before the last";
+  }
 }
 
 TEST_F(Tweens, ConsecutiveRowsReachTheLastRowExactly) {

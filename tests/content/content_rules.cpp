@@ -5,6 +5,8 @@
 #include <optional>
 #include <regex>
 
+#include "sound/SoundIds.h"
+
 namespace content {
 
 namespace {
@@ -109,18 +111,11 @@ Table readGameTable(std::string_view text) {
 }
 
 const std::set<std::string>& soundEffectIds() {
-  static const std::set<std::string> ids = {
-      "SE_BUTTON",        "SE_ALTEREGO_PANEL", "SE_COMMAND_SUCCESS", "SE_DESTROY_OPEN",
-      "SE_DIAL",          "SE_DOOR_CLOSE",     "SE_DOOR_OPEN_CLOSE", "SE_ZORU_BLACK",
-      "SE_IDOL_HAKO_OPEN", "SE_INCORRECT",     "SE_ITEM_GET",        "SE_KEY_OPEN",
-      "SE_LIGHT_UP",      "SE_MAHO",           "SE_MONSTER_1",       "SE_MONSTER_2",
-      "SE_MONSTER_3",     "SE_NEKO",           "SE_NOT_STOP_NOTIFY1", "SE_NOT_STOP_NOTIFY2",
-      "SE_OPEN_METAL_BOX", "SE_OPEN_WOOD_BOX", "SE_OPEN_ZIPPER",     "SE_PAPER",
-      "SE_PHONE_BUTTON",  "SE_PIANO_FA",       "SE_PIANO_RA",        "SE_PIANO_SI",
-      "SE_PIANO_SO",      "SE_PLASTIC_BOX",    "SE_PRINTER",         "SE_PUSH_DOWN",
-      "SE_PUSH_SUGU",     "SE_PUSH_UP",        "SE_SHUTDOWN",        "SE_SLIDE_WOOD",
-      "SE_STAGE_KAIHO_CLEAR", "SE_STICKER",    "SE_SUMAHO_CHANCEL",  "SE_SWITCH_OFF",
-      "SE_SWITCH_ON",     "SE_VOICE_CLEAR"};
+  static const std::set<std::string> ids = [] {
+    std::set<std::string> out;
+    for (const auto& e : SoundIds::effects()) out.emplace(e.id);
+    return out;
+  }();
   return ids;
 }
 

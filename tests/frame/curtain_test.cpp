@@ -108,6 +108,7 @@ TEST_F(Curtain, LooksAndNotices) {
   curtain->changeToLoading();
   EXPECT_EQ(in->currentFrame(), 1);
   EXPECT_FALSE(in->isPlaying());
+  EXPECT_TRUE(lib().missing().empty());
 }
 
 TEST_F(Curtain, PawPrintsLightOneAfterAnother) {

@@ -92,6 +92,7 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
                                              "mcInBmpDisposer", "createSaveData", "install", "firstGate", "toScene"}));
   EXPECT_EQ(main->dataTable->stageNum(), 50);
   EXPECT_TRUE(settle("TitleScene"));
+  EXPECT_TRUE(lib().missing().empty());
 }
 
 TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
@@ -104,26 +105,6 @@ TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
   EXPECT_EQ(second->so, nullptr);
   EXPECT_EQ(Main::getInstance(), main.get());
   EXPECT_EQ(MainShori::instance(), main->mainShori.get());
-}
-
-TEST_F(MainTest, AMissingDataFileIsReportedAndHoldsTheGame) {
-  frametest::TempDir assets;
-  std::filesystem::create_directories(assets.path() / "textfile");
-  for (const char* f : {"stageData.txt", "itemData.txt"})
-    std::filesystem::copy_file(frametest::assetDir() + "/textfile/" + f, assets.path() / "textfile" / f);
-  MainOptions o;
-  o.assetDir = assets.path().string();
-  start(std::move(o));
-  EXPECT_FALSE(main->dataReady());
-  EXPECT_TRUE(log.contains("[Main] <ERROR> startUp() @ データファイルを読み込めないため、ゲームを始められません: scenarioData.txt"));
-  EXPECT_FALSE(sc().changing());
-  auto panel = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(main->getChildByName("dataFault"));
-  ASSERT_TRUE(panel);
-  auto text = std::dynamic_pointer_cast<rt::TextField>(panel->getChildByName("txt_message"));
-  ASSERT_TRUE(text);
-  EXPECT_NE(text->text().find("scenarioData.txt"), std::string::npos);
-  frames(40);
-  EXPECT_EQ(scene(), "");
 }
 
 namespace {

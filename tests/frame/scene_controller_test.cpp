@@ -67,6 +67,7 @@ TEST_F(Controller, FirstChangeAtStartUp) {
   EXPECT_EQ(appStart, 1);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "mirteDB_BACKUP.db")) << "backed up after the first build";
   EXPECT_FALSE(sc().showInterFlg());
+  EXPECT_TRUE(lib().missing().empty());
 }
 
 TEST_F(Controller, GateNeedsEightyPercentOfASecond) {

@@ -14,7 +14,7 @@ class InputTest : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/input.json"));
+    ASSERT_TRUE(loadArt("input.json"));
     MainLink::reset();
     MainLink::get().playSE = [this](const std::string& name) { sounds.push_back(name); };
   }

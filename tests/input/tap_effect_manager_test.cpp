@@ -58,9 +58,10 @@ TEST_F(TapRipple, ATapStartsTheFirstFreeRippleOnTopWhichFreesItselfOnItsLastFram
 }
 
 TEST_F(TapRipple, TwoTapsInOneFrameStartOneRippleAtTheSecond) {
+  // The runtime spreads queued presses over turns, so the two taps go to the stage directly.
   for (double x : {100.0, 300.0}) {
-    rt->postPointer(rt::InputEvent::PointerDown, x, 400);
-    rt->postPointer(rt::InputEvent::PointerUp, x, 400);
+    stage().pointerDown(x, 400);
+    stage().pointerUp(x, 400);
   }
   rt->runTurn();
   EXPECT_EQ(showing(), 1);

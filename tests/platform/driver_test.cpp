@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/display/stage.h"
 #include "support/golden.h"
@@ -44,6 +46,9 @@ tap 550 90
 expect /closes 2
 expect-scene TitleScene
 expect-exists GameScene/pop_hako visible
+expect-prop GameScene/pop_hako/button_close x 500
+expect-prop GameScene/pop_hako/button_close y 41 1
+expect-prop GameScene/pop_hako/button_close visible true
 clock +900000
 )")) << driver->error();
   EXPECT_GE(rt->clock().nowMs(), 900000);
@@ -61,6 +66,11 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"until-scene GameScene 5\n", "still \"TitleScene\" after 5 frames"},
       {"expect /closes 3\n", "/closes is 0, not 3"},
       {"tap 10\n", "tap needs X Y"},
+      {"expect-prop GameScene/pop_hako/button_close x 7\n", "button_close x is 500.000000, not 7"},
+      {"expect-prop GameScene/pop_hako/button_close visible false\n", "visible is \"true\", not \"false\""},
+      {"expect-prop GameScene/pop_hako/button_close currentFrame 1\n", "button_close is not a clip"},
+      {"expect-prop GameScene/pop_hako/button_close text OK\n", "button_close is not a text field"},
+      {"expect-prop GameScene/pop_hako/button_close colour 1\n", "unknown property colour"},
       // Frame counts beyond int are refused, not converted.
       {"wait 4222222222222222222\n", "wait needs a frame count"},
       {"until-scene GameScene 1e19\n", "until-scene needs NAME MAXFRAMES"},
@@ -122,4 +132,117 @@ TEST(Binary, HeadlessFramesWriteAScreenshotAndBadScriptsFail) {
   EXPECT_EQ(runBinary("--version", &out), 0);
   EXPECT_EQ(out.rfind("mirte ", 0), 0u);
   EXPECT_EQ(runBinary("--frames lots", &out), 2);
+}
+
+namespace {
+rt::AppOptions parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "mirte");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return rt::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+}  // namespace
+
+TEST(CommandLine, FrameCountsThatDoNotFitAreRefusedNotWrapped) {
+  const struct {
+    const char* value;
+    int frames;  // -1: refused
+  } cases[] = {{"0", 0},           {"10", 10},         {"2147483647", 2147483647}, {"2147483648", -1},
+               {"4294967306", -1}, {"-1", -1},         {"lots", -1},               {"5x", -1},
+               {"", -1},           {" 5", -1},         {"99999999999999999999", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const rt::AppOptions o = parse({"--frames", c.value});
+    if (c.frames < 0) {
+      EXPECT_NE(o.error.find("--frames needs a whole number from 0 to 2147483647"), std::string::npos) << o.error;
+      EXPECT_EQ(o.frames, -1);
+    } else {
+      EXPECT_EQ(o.error, "");
+      EXPECT_EQ(o.frames, c.frames);
+    }
+  }
+}
+
+TEST(CommandLine, TheServerIsAnHttpsUrlWithAHostOrPlainHttpToLoopback) {
+  const struct {
+    const char* url;
+    const char* problem;  // "" when accepted
+  } cases[] = {{"https://app.example.jp/", ""},
+               {"https://app.example.jp:8443/base/", ""},
+               {"http://127.0.0.1:8080/", ""},
+               {"http://localhost:9000/", ""},
+               {"http://[::1]:8080/", ""},
+               {"not-a-url", "needs an http or https URL with a host"},
+               {"app.example.jp", "needs an http or https URL with a host"},
+               {"ftp://x", "needs an http or https URL with a host"},
+               {"file:///etc/passwd", "needs an http or https URL with a host"},
+               {"https://", "needs an http or https URL with a host"},
+               {"", "needs an http or https URL with a host"},
+               {"http://app.example.jp/", "plain http goes only to a loopback address"},
+               {"http://10.0.0.1/", "plain http goes only to a loopback address"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const rt::AppOptions o = parse({"--server", c.url});
+    if (*c.problem) {
+      EXPECT_EQ(o.error.rfind("--server ", 0), 0u) << o.error;
+      EXPECT_NE(o.error.find(c.problem), std::string::npos) << o.error;
+    } else {
+      EXPECT_EQ(o.error, "");
+      EXPECT_EQ(o.server, c.url);
+    }
+  }
+}
+
+TEST(Binary, RefusedValuesExitWithTheUsage) {
+  std::string out;
+  for (const char* args : {"--frames 4294967306", "--frames 2147483648", "--server ftp://x", "--server https://",
+                           "--server http://example.com/"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(runBinary(std::string("--headless ") + args, &out), 2);
+    EXPECT_NE(out.find("usage: mirte"), std::string::npos) << out;
+  }
+}
+
+TEST(Binary, AGameThatCannotStartExitsNonZeroWithTheReason) {
+  const std::string dir = testing_support::tempPath("nostart");
+  std::filesystem::remove_all(dir);
+  const std::string assets = dir + "/assets";
+  std::filesystem::create_directories(assets);
+  std::string out;
+  // An empty asset folder: no library and no data files.
+  EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --asset-dir " + assets + " --frames 3", &out), 1);
+  EXPECT_NE(out.find("mirte: the game could not start:"), std::string::npos) << out;
+  EXPECT_NE(out.find("stageData.txt: 読み込みに失敗しました"), std::string::npos) << out;
+
+  // Each broken file, named on stderr; the script and the state dump still run.
+  const struct {
+    const char* file;
+    const char* text;  // appended to the shipped file; null: the file is emptied
+    const char* named;
+  } cases[] = {{"library/frame.json", "}", "library/frame.json:"},
+               {"library/save_ui.json", nullptr, "library/save_ui.json:"},
+               {"textfile/stageData.txt", nullptr, "stageData.txt: 空のファイルです"},
+               {"textfile/itemData.txt", "NAME\t2\n", "itemData.txt 24行目: アイテム名のセルがありません"}};
+  std::ofstream(dir + "/wait.script") << "wait 2\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove_all(assets);
+    std::filesystem::copy(std::string(MIRTE_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    if (c.text)
+      std::ofstream(assets + "/" + c.file, std::ios::app) << c.text;
+    else
+      std::ofstream(assets + "/" + c.file, std::ios::trunc);
+    std::filesystem::remove(dir + "/state.json");
+    EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --asset-dir " + assets + " --script " + dir +
+                            "/wait.script --state " + dir + "/state.json",
+                        &out),
+              1);
+    EXPECT_NE(out.find("mirte: the game could not start:"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/state.json"));
+  }
+
+  EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --demo NoSuchClip --frames 1", &out), 1);
+  EXPECT_NE(out.find("no clip named \"NoSuchClip\""), std::string::npos) << out;
+  EXPECT_EQ(runBinary("--headless --data-dir " + dir + "/data --demo DemoInput --frames 1", &out), 0) << out;
 }

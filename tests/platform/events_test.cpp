@@ -104,3 +104,58 @@ TEST_F(Bubbling, AppEventsReachTheStage) {
   EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate", "exiting"}));
   EXPECT_TRUE(rt->quitRequested());
 }
+
+class OneEdgeATurn : public testing_support::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    target = testing_support::box("b", 0, 0, 100, 100);
+    stage().addChild(target);
+    for (auto t : {rt::EventType::MOUSE_DOWN, rt::EventType::MOUSE_MOVE, rt::EventType::MOUSE_UP, rt::EventType::CLICK})
+      target->addEventListener(t, [this](rt::Event& e) { seen.push_back(std::to_string(rt->turns()) + ":" + e.type); });
+    stage().addEventListener(rt::EventType::KEY_DOWN,
+                             [this](rt::Event&) { seen.push_back(std::to_string(rt->turns()) + ":key"); });
+  }
+  std::shared_ptr<rt::Sprite> target;
+  std::vector<std::string> seen;
+};
+
+TEST_F(OneEdgeATurn, ASecondPressOrReleaseWaitsWithWhatFollowsItInOrder) {
+  rt->postPointer(rt::InputEvent::PointerDown, 10, 10);
+  rt->postPointer(rt::InputEvent::PointerMove, 20, 20);
+  rt->postPointer(rt::InputEvent::PointerUp, 20, 20);
+  rt->postKey(rt::Keyboard::BACK);
+  rt->postPointer(rt::InputEvent::PointerDown, 30, 30);
+  rt->postPointer(rt::InputEvent::PointerUp, 30, 30);
+  frames(4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:mouseDown", "1:mouseMove", "2:mouseUp", "2:click", "2:key",
+                                            "3:mouseDown", "4:mouseUp", "4:click"}));
+  EXPECT_FALSE(rt->inputPending());
+}
+
+// A button in the game's style: its handlers latch one code, its per-frame step acts on it.
+TEST_F(OneEdgeATurn, AQuickTapReachesALatchedButtonOnce) {
+  enum Code { NONE, DOWN, UP };
+  Code latched = NONE;
+  bool pressed = false;
+  int acted = 0;
+  auto button = testing_support::box("button", 200, 200, 100, 60);
+  stage().addChild(button);
+  button->addEventListener(rt::EventType::MOUSE_DOWN, [&](rt::Event&) { latched = DOWN; });
+  button->addEventListener(rt::EventType::MOUSE_UP, [&](rt::Event&) { latched = UP; });
+  rt::ScopedConnection step = button->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) {
+    if (latched == DOWN) pressed = true;
+    if (latched == UP && pressed) {
+      pressed = false;
+      ++acted;
+    }
+    latched = NONE;
+  });
+  rt->postPointer(rt::InputEvent::PointerDown, 250, 230);
+  rt->postPointer(rt::InputEvent::PointerUp, 250, 230);
+  frames(1);
+  EXPECT_TRUE(pressed) << "the press reached the step on its own";
+  frames(3);
+  EXPECT_EQ(acted, 1);
+  EXPECT_FALSE(pressed) << "not left drawn pressed";
+}

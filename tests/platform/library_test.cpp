@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
+#include "platform/display/raster_cache.h"
 #include "platform/library/class_registry.h"
 #include "platform/text/text_field.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_dir.h"
 
 using testing_support::RuntimeTest;
 
@@ -38,10 +41,19 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[1].frame", "rising"}},
       {R"({"symbols": {"C": {"kind": "clip", "frames": 2, "scripts": {"2": [["jump", 1]]}}}})",
        {"\"C\"", "scripts.2[0]", "unknown command"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["set", "a", "currentFrame", 2]]}}}})",
+       {"\"C\"", "scripts.1[0]", "a property among x y alpha visible scaleX scaleY rotation"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["set", "a", "visible", 1]]}}}})",
+       {"\"C\"", "scripts.1[0]", "wrong type"}},
+      {R"({"symbols": {"C": {"kind": "clip", "scripts": {"1": [["gotoAndPlay", 0]]}}}})",
+       {"\"C\"", "scripts.1[0]", "frame number from 1 or a label"}},
       {R"({"symbols": {"C": {"kind": "clip", "children": [{"symbol": "X", "shape": []}]}}})",
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      {R"({"symbols": {"B": {"kind": "bitmap", "width": 4, "height": 4, "items": [{"text": "a", "align": "middle"}]}}})",
+       {"\"B\"", "items[0].align", "left, center or right"}},
+      {R"({"symbols": {"T": {"kind": "text", "autoSize": "both"}}})", {"\"T\"", "autoSize", "none, left, center or right"}},
   };
   for (auto& c : cases) {
     std::string err = loadBad(c.json);
@@ -92,6 +104,41 @@ TEST_F(LibraryLoad, SymbolsOfEveryKindInstantiateWithTheirPlacement) {
   EXPECT_EQ(lib().bitmapData("Pic"), pic->bitmapData) << "one buffer shared by every user";
 }
 
+TEST_F(LibraryLoad, InstancesOfAShapeShareOneDrawingCopyOnWriteAndOneRaster) {
+  load(R"({"symbols": {"Lid": {"kind": "shape", "items": [
+    {"path": "M 0 0 L 40 0 Q 50 20 40 40 L 0 40 Z", "fill": "#834e00", "stroke": "#2b2e36", "width": 3}]}}})");
+  auto a = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  auto b = std::dynamic_pointer_cast<rt::Shape>(lib().create("Lid"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->graphics.stamp(), b->graphics.stamp()) << "one drawing, made at load";
+  a->x = 10;
+  b->x = 110;  // the same sub-pixel offset: the same raster
+  stage().addChild(a);
+  rt::clearRasterCache();
+  auto shot = rt::BitmapData::create(640, 1120, false, 0);
+  shot->draw(stage());
+  const size_t one = rt::rasterCacheBytes();
+  EXPECT_GT(one, 0u);
+  stage().addChild(b);
+  shot->draw(stage());
+  EXPECT_EQ(rt::rasterCacheBytes(), one) << "the second instance draws from the first one's raster";
+  EXPECT_EQ(shot->getPixel(30, 20), shot->getPixel(130, 20));
+  const rt::Rect before = a->graphics.bounds();
+  b->graphics.beginFill(0x000000);
+  b->graphics.drawRect(0, 0, 200, 200);
+  EXPECT_NE(a->graphics.stamp(), b->graphics.stamp());
+  EXPECT_EQ(a->graphics.bounds().width, before.width) << "drawing on one instance leaves the others alone";
+  EXPECT_GT(b->graphics.bounds().width, before.width);
+}
+
+TEST_F(LibraryLoad, AClipRefusedAsDefinedTwiceLeavesTheFirstOnesInlineArtAlone) {
+  load(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 10, 10], "fill": "#000000"}]}]}}})");
+  EXPECT_NE(loadBad(R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "lid", "shape": [{"rect": [0, 0, 20, 20], "fill": "#000000"}]}]}}})")
+                .find("defined twice"),
+            std::string::npos);
+  EXPECT_EQ(lib().createClip("C")->child<rt::Shape>("lid")->width(), 10);
+}
+
 namespace {
 class Linked : public rt::MovieClip {
  public:
@@ -127,4 +174,45 @@ TEST(ShippedAssets, LoadWithoutFaults) {
   rt::Runtime r(o);
   for (auto& e : r.library().errors()) ADD_FAILURE() << e;
   EXPECT_EQ(r.frameRate(), 24);
+}
+
+TEST_F(LibraryLoad, JsonSyntaxErrorsNameTheLineAndColumn) {
+  const struct {
+    const char* json;
+    int line, column;
+  } cases[] = {{"{ not json", 1, 4},
+               {"{\n  \"symbols\": {,\n}", 2, 15},
+               {"{\"symbols\": {}}\n}", 2, 1},
+               {"{\n\n", 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    loadBad(c.json);
+    ASSERT_FALSE(lib().faults().empty());
+    const rt::LibraryFault& f = lib().faults().back();
+    EXPECT_EQ(f.file, "bad.json");
+    EXPECT_EQ(f.line, c.line);
+    EXPECT_EQ(f.column, c.column);
+    EXPECT_EQ(f.describe().rfind("bad.json:" + std::to_string(c.line) + ":" + std::to_string(c.column) +
+                                     ": not valid JSON: ",
+                                 0),
+              0u)
+        << f.describe();
+    EXPECT_EQ(lib().errors().back(), "[Library] <ERROR> " + f.describe());
+  }
+}
+
+TEST_F(LibraryLoad, PreloadRunsTheChecksLeftToFirstUse) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.path() / "broken.png") << "not a png";
+  ASSERT_TRUE(lib().loadText(R"({"symbols": {
+      "Tone": {"kind": "sound", "synth": {"layers": [{"freq": 440, "ms": 10}]}},
+      "Mute": {"kind": "sound", "synth": {"layers": [{"freq": 440, "ms": "long"}]}},
+      "Pic": {"kind": "bitmap", "png": "broken.png"}}})",
+                             "art.json", dir.path().string()));
+  EXPECT_FALSE(lib().preload());
+  std::vector<std::string> found;
+  for (const rt::LibraryFault& f : lib().faults()) found.push_back(f.symbol + " " + f.field);
+  EXPECT_EQ(found, (std::vector<std::string>{"Mute synth.layers[0].ms", "Pic png"}));
+  EXPECT_EQ(lib().faults()[0].file, "art.json");
+  EXPECT_TRUE(lib().sound("Tone")) << "a good sound is made at first use as before";
 }

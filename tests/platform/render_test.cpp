@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
@@ -30,6 +31,38 @@ TEST_F(Render, DemoSceneMatchesItsGoldenAndIsIdenticalFromRunToRun) {
   ASSERT_TRUE(rt->screenshot(b));
   EXPECT_EQ(slurp(a), slurp(b));
   EXPECT_TRUE(testing_support::matchesGolden(a, "demo_scene.png"));
+}
+
+// The art of the demo and of the frame, each clip on its own after a few frames, pixel for pixel.
+TEST_F(Render, LibraryClipsMatchTheirGoldens) {
+  struct Case {
+    const char* symbol;
+    const char* golden;  // under golden/library/, with the frame count appended
+    std::vector<int> frames;
+  } cases[] = {
+      {"DemoScene", "demo_scene", {1, 6, 12}},
+      {"DemoLamp", "demo_lamp", {1, 6, 12, 18, 24}},
+      {"DemoCat", "demo_cat", {1}},
+      {"LoadingPawPrint", "loading_paw_print", {1}},
+      {"LoadingCover", "loading_cover", {1}},
+      {"loading_肉球アニメ", "loading_paw_anime", {1, 6, 12, 18}},
+      {"LoadingInterNotice", "loading_inter_notice", {1, 2, 3}},
+      {"LoadingIn", "loading_in", {1, 2, 3, 6, 9}},
+      {"JishaHaikei", "jisha_haikei", {1}},
+      {"JishaCloseBtn", "jisha_close_btn", {1}},
+      {"JishaTitle", "jisha_title", {1}},
+  };
+  for (const Case& c : cases) {
+    for (int n : c.frames) {
+      makeRuntime(std::string(MIRTE_SOURCE_DIR) + "/assets");
+      stage().addChild(lib().create(c.symbol));
+      frames(n);
+      const std::string name = std::string(c.golden) + "_" + std::to_string(n) + ".png";
+      const std::string png = testing_support::tempPath(name);
+      ASSERT_TRUE(rt->screenshot(png));
+      EXPECT_TRUE(testing_support::matchesGolden(png, "library/" + name, 0)) << c.symbol << " after " << n << " frames";
+    }
+  }
 }
 
 TEST_F(Render, AlphaColourTransformAndMaskChangeThePixels) {

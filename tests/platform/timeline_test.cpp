@@ -150,3 +150,68 @@ TEST_F(Timeline, ScriptsAddedByCodeRunAfterTheArtsAndStopAllReachesTheTree) {
   rt::playAll(holder);
   EXPECT_TRUE(inner->isPlaying());
 }
+
+TEST_F(Timeline, SetScriptsWriteTheirPropertyOnTheNamedChildOrTheClip) {
+  load(R"({"symbols": {"Sets": {"kind": "clip", "frames": 3,
+    "labels": {"END": 3},
+    "scripts": {"2": [["set", "dot", "x", 12], ["set", "dot", "alpha", 0.25], ["set", "dot", "visible", false],
+                      ["set", "this", "rotation", 90], ["set", "", "scaleY", 2], ["set", "nobody", "x", 1],
+                      ["gotoAndStop", "END"]]},
+    "children": [{"symbol": "Dot", "name": "dot"}]}}})");
+  auto clip = lib().createClip("Sets");
+  auto dot = clip->child<rt::DisplayObject>("dot");
+  clip->gotoAndPlay(2);
+  EXPECT_DOUBLE_EQ(dot->x, 12);
+  EXPECT_DOUBLE_EQ(dot->alpha, 0.25);
+  EXPECT_FALSE(dot->visible);
+  EXPECT_DOUBLE_EQ(clip->rotation, 90);
+  EXPECT_DOUBLE_EQ(clip->scaleY, 2);
+  EXPECT_EQ(clip->currentFrame(), 3);
+  EXPECT_FALSE(clip->isPlaying());
+}
+
+class DemoArt : public RuntimeTest {
+ protected:
+  void SetUp() override { makeRuntime(std::string(MIRTE_SOURCE_DIR) + "/assets"); }
+};
+
+TEST_F(DemoArt, TheLampsInlineGlowIsOneObjectWhoseAlphaRisesFrameByFrame) {
+  auto lamp = lib().createClip("DemoLamp");
+  stage().addChild(lamp);
+  auto glow = lamp->child<rt::DisplayObject>("glow");
+  ASSERT_TRUE(glow);
+  EXPECT_DOUBLE_EQ(glow->alpha, 0.6);
+  for (int frame = 2; frame <= 12; ++frame) {
+    const double before = glow->alpha;
+    frames(1);
+    ASSERT_EQ(lamp->currentFrame(), frame);
+    EXPECT_EQ(lamp->child<rt::DisplayObject>("glow"), glow) << "frame " << frame;
+    EXPECT_GT(glow->alpha, before) << "frame " << frame;
+  }
+  EXPECT_DOUBLE_EQ(glow->alpha, 1);
+  frames(6);
+  EXPECT_EQ(lamp->child<rt::DisplayObject>("glow"), glow);
+  EXPECT_NEAR(glow->alpha, 0.8, 1e-9) << "halfway back down at frame 18";
+}
+
+TEST_F(Timeline, InlineChildrenKeepTheirObjectWhileTheirDefinitionStaysTheSame) {
+  load(R"({"symbols": {"Inline": {"kind": "clip", "frames": 7, "layers": [{"name": "a", "keys": [
+    {"frame": 1, "tween": true, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#000000"}]},
+                                          {"name": "tag", "text": {"text": "a", "x": 0}}]},
+    {"frame": 3, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#000000"}], "x": 8},
+                           {"name": "tag", "text": {"text": "a", "x": 20}}]},
+    {"frame": 5, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 4, 4], "fill": "#ffffff"}]},
+                           {"name": "tag", "text": {"text": "b", "x": 20}}]}]}]}}})");
+  auto clip = lib().createClip("Inline");
+  auto lid = clip->child<rt::DisplayObject>("lid");
+  auto tag = clip->child<rt::DisplayObject>("tag");
+  clip->gotoAndStop(2);
+  EXPECT_EQ(clip->child<rt::DisplayObject>("lid"), lid);
+  EXPECT_DOUBLE_EQ(lid->x, 4);
+  EXPECT_DOUBLE_EQ(tag->x, 10) << "an inline text field's x places it and tweens";
+  clip->gotoAndStop(3);
+  EXPECT_EQ(clip->child<rt::DisplayObject>("tag"), tag);
+  clip->gotoAndStop(5);
+  EXPECT_NE(clip->child<rt::DisplayObject>("lid"), lid) << "another drawing is another object";
+  EXPECT_NE(clip->child<rt::DisplayObject>("tag"), tag);
+}

@@ -57,17 +57,25 @@ TEST_F(SaveStore, NullDeletesTheRowAndAnErasedKeyKeepsIt) {
     auto store = start();
     store->data["gone"] = 1;
     store->data["kept"] = 2;
+    store->data["back"] = "same";
     ASSERT_TRUE(store->flush());
     store->data["gone"] = nullptr;
+    store->data["back"] = nullptr;
     store->data.erase("kept");
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(readTable(live()).count("back"), 0u);
+    // Set again to the value its deleted row held: the row is written again.
+    store->data["back"] = "same";
     ASSERT_TRUE(store->flush());
   }
   auto table = readTable(live());
   EXPECT_EQ(table.count("gone"), 0u);
   EXPECT_EQ(table.count("kept"), 1u);
+  EXPECT_EQ(table["back"].value, "same");
   auto store = start();
   EXPECT_EQ(store->data.count("gone"), 0u);
   EXPECT_EQ(store->data["kept"], SaveValue("2"));
+  EXPECT_EQ(store->data["back"], SaveValue("same"));
 }
 
 // A row the last-written view holds as null (a NULL value column, or any drift between view and

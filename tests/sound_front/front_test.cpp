@@ -1,10 +1,13 @@
 // The sound front: its registry, the start-up calls Main makes, the static facade, the music
 // wrappers of Pro, and teardown.
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/library/library.h"
 #include "save/Pro.h"
 #include "sound/SoundDG.h"
+#include "sound/SoundIds.h"
 #include "sound_front_util.h"
 
 namespace soundfront {
@@ -12,24 +15,35 @@ namespace {
 
 using FrontTest = SoundTest;
 
-const std::vector<std::pair<std::string, double>> kEffects = {
-    {"SE_BUTTON", 1.0},           {"SE_ALTEREGO_PANEL", 1.0},   {"SE_COMMAND_SUCCESS", 1.0},
-    {"SE_DESTROY_OPEN", 1.0},     {"SE_DIAL", 1.0},             {"SE_DOOR_CLOSE", 1.0},
-    {"SE_DOOR_OPEN_CLOSE", 0.8},  {"SE_ZORU_BLACK", 1.0},       {"SE_IDOL_HAKO_OPEN", 1.0},
-    {"SE_INCORRECT", 1.0},        {"SE_ITEM_GET", 1.0},         {"SE_KEY_OPEN", 1.0},
-    {"SE_LIGHT_UP", 1.0},         {"SE_MAHO", 1.0},             {"SE_MONSTER_1", 0.7},
-    {"SE_MONSTER_2", 0.7},        {"SE_MONSTER_3", 0.7},        {"SE_NEKO", 0.5},
-    {"SE_NOT_STOP_NOTIFY1", 1.0}, {"SE_NOT_STOP_NOTIFY2", 1.0}, {"SE_OPEN_METAL_BOX", 1.0},
-    {"SE_OPEN_WOOD_BOX", 1.0},    {"SE_OPEN_ZIPPER", 1.0},      {"SE_PAPER", 1.0},
-    {"SE_PHONE_BUTTON", 1.0},     {"SE_PIANO_FA", 1.0},         {"SE_PIANO_RA", 1.0},
-    {"SE_PIANO_SI", 1.0},         {"SE_PIANO_SO", 1.0},         {"SE_PLASTIC_BOX", 1.0},
-    {"SE_PRINTER", 1.0},          {"SE_PUSH_DOWN", 1.0},        {"SE_PUSH_SUGU", 1.0},
-    {"SE_PUSH_UP", 1.0},          {"SE_SHUTDOWN", 1.0},         {"SE_SLIDE_WOOD", 1.0},
-    {"SE_STAGE_KAIHO_CLEAR", 1.0}, {"SE_STICKER", 1.0},         {"SE_SUMAHO_CHANCEL", 1.0},
-    {"SE_SWITCH_OFF", 1.0},       {"SE_SWITCH_ON", 1.0},        {"SE_VOICE_CLEAR", 1.0},
-};
-const std::vector<std::pair<std::string, double>> kMusic = {
-    {"BGM_MAIN", 1.0}, {"BGM_AFTER", 0.7}, {"BGM_AFTER2", 0.7}, {"BGM_ODAYAKA", 0.8}};
+std::vector<std::pair<std::string, double>> pairs(const std::vector<SoundIds::Entry>& list) {
+  std::vector<std::pair<std::string, double>> out;
+  for (const auto& e : list) out.emplace_back(e.id, e.volume);
+  return out;
+}
+const std::vector<std::pair<std::string, double>> kEffects = pairs(SoundIds::effects());
+const std::vector<std::pair<std::string, double>> kMusic = pairs(SoundIds::music());
+
+// The game's default volumes: every sound at full volume but these.
+TEST(SoundIdTable, HoldsTheGamesIdsWithTheirDefaultVolumes) {
+  const std::map<std::string, double> quieter = {
+      {"SE_DOOR_OPEN_CLOSE", 0.8}, {"SE_MONSTER_1", 0.7}, {"SE_MONSTER_2", 0.7}, {"SE_MONSTER_3", 0.7},
+      {"SE_NEKO", 0.5},            {"BGM_AFTER", 0.7},    {"BGM_AFTER2", 0.7},   {"BGM_ODAYAKA", 0.8}};
+  ASSERT_EQ(kEffects.size(), 42u);
+  ASSERT_EQ(kMusic.size(), 4u);
+  EXPECT_EQ(kEffects.front().first, "SE_BUTTON");
+  EXPECT_EQ(kMusic.front().first, "BGM_MAIN");
+  std::set<std::string> seen;
+  auto check = [&](const std::vector<std::pair<std::string, double>>& list, std::string_view prefix) {
+    for (const auto& [id, vol] : list) {
+      EXPECT_TRUE(seen.insert(id).second) << id << " twice";
+      EXPECT_EQ(id.substr(0, prefix.size()), prefix) << id;
+      const auto q = quieter.find(id);
+      EXPECT_EQ(vol, q == quieter.end() ? 1.0 : q->second) << id;
+    }
+  };
+  check(kEffects, "SE_");
+  check(kMusic, "BGM_");
+}
 
 TEST_F(FrontTest, RegistersEveryEffectAndMusicWithItsDefaultVolumeAndPlayCount) {
   SoundMaster front(host());
@@ -59,7 +73,7 @@ TEST(SoundLibrary, EveryRegisteredIdIsASoundOfTheAssetLibrary) {
   testing_support::CapturedLog quiet;
   rt::Library lib;
   ASSERT_TRUE(lib.loadDirectory(std::string(MIRTE_SOURCE_DIR) + "/assets"));
-  for (const auto& list : {SoundMaster::seEntries(), SoundMaster::bgmEntries()}) {
+  for (const auto& list : {SoundIds::effects(), SoundIds::music()}) {
     for (const auto& e : list) EXPECT_TRUE(lib.has(e.id, rt::SymbolKind::Sound)) << e.id;
   }
 }

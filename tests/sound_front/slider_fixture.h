@@ -15,7 +15,7 @@ class SliderTest : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/sound_ui.json"));
+    ASSERT_TRUE(loadArt("sound_ui.json"));
   }
   void TearDown() override {
     clicks.reset();

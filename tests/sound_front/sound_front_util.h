@@ -11,6 +11,7 @@
 #include "save/BaseSharedObject.h"
 #include "sound/MySoundManager.h"
 #include "sound/SoundHost.h"
+#include "sound/SoundIds.h"
 #include "sound/SoundMaster.h"
 #include "support/runtime_fixture.h"
 
@@ -53,8 +54,8 @@ class SoundTest : public testing_support::RuntimeTest {
       json += s;
     };
     for (int ms : {50, 300, 500, 1000, 2000, 3000, 5000, 10000}) addSymbol(toneSymbol("TONE_" + std::to_string(ms), ms));
-    for (const auto& e : SoundMaster::seEntries()) addSymbol(toneSymbol(std::string(e.id), kEffectMs));
-    for (const auto& e : SoundMaster::bgmEntries()) addSymbol(toneSymbol(std::string(e.id), kMusicMs));
+    for (const auto& e : SoundIds::effects()) addSymbol(toneSymbol(std::string(e.id), kEffectMs));
+    for (const auto& e : SoundIds::music()) addSymbol(toneSymbol(std::string(e.id), kMusicMs));
     json += "}}";
     load(json);
     store.data["masterVolIni"] = 1;

@@ -34,6 +34,11 @@ class RuntimeTest : public ::testing::Test {
   rt::Stage& stage() { return rt->stage(); }
   rt::Library& lib() { return rt->library(); }
   void load(const std::string& json) { ASSERT_TRUE(lib().loadText(json, "test.json")) << lib().errors().back(); }
+  // One file of the shipped art (assets/library/), after the kit of templates the art builds on.
+  bool loadArt(const std::string& file) {
+    const std::string dir = std::string(MIRTE_SOURCE_DIR) + "/assets/library/";
+    return lib().loadFile(dir + "kit.json") && lib().loadFile(dir + file);
+  }
   void frames(int n) { rt->runFrames(n); }
   void press(double x, double y) {
     rt->postPointer(rt::InputEvent::PointerDown, x, y);

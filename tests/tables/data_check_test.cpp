@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "save/Tables.h"
@@ -77,17 +78,20 @@ struct DataSet {
   }
 };
 
-using Where = std::pair<std::string, int>;  // file, row
+constexpr bool H = true;   // holds the game
+constexpr bool W = false;  // a warning
+using Where = std::tuple<std::string, int, bool>;  // file, row, holds
 
 std::set<Where> places(const std::vector<DataProblem>& problems) {
   std::set<Where> out;
-  for (const auto& p : problems) out.insert({p.file, p.row});
+  for (const auto& p : problems) out.insert({p.file, p.row, p.holds});
   return out;
 }
 
 std::string listed(const std::vector<DataProblem>& problems) {
   std::string out;
-  for (const auto& p : problems) out += "  row " + std::to_string(p.row) + " " + p.describe() + "\n";
+  for (const auto& p : problems)
+    out += std::string(p.holds ? "  hold" : "  warn") + " row " + std::to_string(p.row) + " " + p.describe() + "\n";
   return out;
 }
 
@@ -126,44 +130,63 @@ TEST_P(DataCheckCase, FindsFileAndRow) {
   for (const auto& p : problems) EXPECT_FALSE(p.text.empty());
 }
 
+// What holds: a file that cannot load or is empty, and what would make a lookup read past a row's
+// cells or the progress lists. The rest the game reads around, with a warning.
 INSTANTIATE_TEST_SUITE_P(
     Faults, DataCheckCase,
     testing::Values(
-        CheckCase{"StageRowShort", [] { return with([](DataSet& d) { d.stage[5].pop_back(); }); },
-                  {{kStage, 5}}},
+        CheckCase{"StageRowWithoutWeather", [] { return with([](DataSet& d) { d.stage[5].pop_back(); }); },
+                  {{kStage, 5, W}}},
         CheckCase{"StageEmptyTitleDropsRest",
-                  [] { return with([](DataSet& d) { d.stage[6][2] = ""; }); }, {{kStage, 6}}},
+                  [] { return with([](DataSet& d) { d.stage[6][2] = ""; }); }, {{kStage, 6, H}}},
+        CheckCase{"StageRowOnlySaveNumber",
+                  [] { return with([](DataSet& d) { d.stage[6].resize(1); }); }, {{kStage, 6, H}}},
         CheckCase{"SaveNoZero", [] { return with([](DataSet& d) { d.stage[7][0] = "0"; }); },
-                  {{kStage, 7}}},
+                  {{kStage, 7, H}}},
         CheckCase{"SaveNoAboveStageCount",
-                  [] { return with([](DataSet& d) { d.stage[8][0] = "51"; }); }, {{kStage, 8}}},
+                  [] { return with([](DataSet& d) { d.stage[8][0] = "51"; }); }, {{kStage, 8, W}}},
+        CheckCase{"SaveNoBeyondTheProgressLists",
+                  [] { return with([](DataSet& d) { d.stage[8][0] = "101"; }); }, {{kStage, 8, H}}},
         CheckCase{"SaveNoTwice",
                   [] { return with([](DataSet& d) { d.stage[9][0] = d.stage[4][0]; }); },
-                  {{kStage, 9}}},
+                  {{kStage, 9, W}}},
         CheckCase{"SaveNoNotDecimal",
-                  [] { return with([](DataSet& d) { d.stage[10][0] = "1O"; }); }, {{kStage, 10}}},
+                  [] { return with([](DataSet& d) { d.stage[10][0] = "1O"; }); }, {{kStage, 10, H}}},
         CheckCase{"FewerStagesThanLastStage",
-                  [] { return with([](DataSet& d) { d.stage.pop_back(); }); }, {{kStage, -1}}},
+                  [] { return with([](DataSet& d) { d.stage.pop_back(); }); }, {{kStage, -1, W}}},
         CheckCase{"MoreStagesThanSaveSlots", [] { return DataSet(Tables::SAVE_NO_MAX + 1); },
-                  {{kStage, -1}, {kStage, Tables::SAVE_NO_MAX + 1}}},
+                  {{kStage, -1, W}, {kStage, Tables::SAVE_NO_MAX + 1, H}}},
+        CheckCase{"StageHeaderOnly", [] { return with([](DataSet& d) { d.stage.resize(1); }); },
+                  {{kStage, -1, H}, {kItem, 1, W}, {kItem, 2, W}}},
         CheckCase{"LowerCaseTag", [] { return with([](DataSet& d) { d.stage[11][1] = "stage11"; }); },
-                  {{kStage, 11}}},
+                  {{kStage, 11, W}, {kScenario, 1, W}}},
         CheckCase{"TagTwice",
                   [] { return with([](DataSet& d) { d.stage[12][1] = d.stage[3][1]; }); },
-                  {{kStage, 12}}},
+                  {{kStage, 12, W}}},
         CheckCase{"EmptyLineCutsStageTable",
                   [] {
                     return with([](DataSet& d) { d.stage.insert(d.stage.begin() + 21, {std::string()}); });
                   },
-                  {{kStage, -1}, {kStage, 21}}},
-        CheckCase{"ScenarioRowShort",
-                  [] { return with([](DataSet& d) { d.scenario[3][7] = ""; }); }, {{kScenario, 3}}},
+                  {{kStage, -1, W}, {kStage, 21, W}}},
+        CheckCase{"EmptyLineCutsItemTable",
+                  [] { return with([](DataSet& d) { d.item.insert(d.item.begin() + 2, {std::string()}); }); },
+                  {{kItem, 2, W}}},
+        CheckCase{"ScenarioRowShortInsideABlock",
+                  [] { return with([](DataSet& d) { d.scenario[3][7] = ""; }); }, {{kScenario, 3, H}}},
         CheckCase{"ScenarioRowLong",
                   [] { return with([](DataSet& d) { d.scenario[2].push_back("x"); }); },
-                  {{kScenario, 2}}},
+                  {{kScenario, 2, W}}},
+        CheckCase{"TagRowShorterThanHeader",
+                  [] { return with([](DataSet& d) { d.scenario[1].resize(148); }); }, {{kScenario, 1, H}}},
+        CheckCase{"RowBelowTheEndRowsKeepsEveryTagCell",
+                  [] { return with([](DataSet& d) { d.scenario.push_back(std::vector<std::string>(148, "+")); }); },
+                  {{kScenario, 5, W}}},
+        CheckCase{"RowBelowTheEndRowsLosesATagCell",
+                  [] { return with([](DataSet& d) { d.scenario.push_back(std::vector<std::string>(147, "+")); }); },
+                  {{kScenario, 5, H}}},
         CheckCase{"NoBlockForTag",
                   [] { return with([](DataSet& d) { d.scenario[1][6 * 3] = "STAGE7X"; }); },
-                  {{kScenario, 1}}},
+                  {{kScenario, 1, W}}},
         CheckCase{"TagOutsideBlockStart",
                   [] {
                     return with([](DataSet& d) {
@@ -171,34 +194,38 @@ INSTANTIATE_TEST_SUITE_P(
                       d.scenario[1][7 * 3 + 1] = tagOf(8);
                     });
                   },
-                  {{kScenario, 1}}},
+                  {{kScenario, 1, W}}},
         CheckCase{"BlockWithoutEndRow",
                   [] { return with([](DataSet& d) { d.scenario[4][9 * 3 + 2] = "x"; }); },
-                  {{kScenario, -1}}},
+                  {{kScenario, -1, W}}},
         CheckCase{"HeaderNotInBlocksOfThree",
                   [] {
                     return with([](DataSet& d) {
                       for (auto& row : d.scenario) row.push_back("+");
                     });
                   },
-                  {{kScenario, 0}}},
-        CheckCase{"ItemRowShort", [] { return with([](DataSet& d) { d.item[1].pop_back(); }); },
-                  {{kItem, 1}}},
+                  {{kScenario, 0, W}}},
+        CheckCase{"ItemRowWithoutItsName", [] { return with([](DataSet& d) { d.item[1].pop_back(); }); },
+                  {{kItem, 1, H}}},
+        CheckCase{"ItemRowWithoutANameNoLookupReaches",
+                  [] { return with([](DataSet& d) { d.item.push_back({"NOPE", "1"}); }); }, {{kItem, 3, W}}},
+        CheckCase{"ItemHeaderOfOneCell", [] { return with([](DataSet& d) { d.item[0] = {"x"}; }); },
+                  {{kItem, 0, H}}},
         CheckCase{"ItemNumberAboveMax",
-                  [] { return with([](DataSet& d) { d.item[2][1] = "6"; }); }, {{kItem, 2}}},
+                  [] { return with([](DataSet& d) { d.item[2][1] = "6"; }); }, {{kItem, 2, W}}},
         CheckCase{"ItemNumberZero", [] { return with([](DataSet& d) { d.item[2][1] = "0"; }); },
-                  {{kItem, 2}}},
+                  {{kItem, 2, W}}},
         CheckCase{"ItemTagNotAStage",
-                  [] { return with([](DataSet& d) { d.item[1][0] = "NOPE"; }); }, {{kItem, 1}}},
+                  [] { return with([](DataSet& d) { d.item[1][0] = "NOPE"; }); }, {{kItem, 1, W}}},
         CheckCase{"ItemFileMissing", [] { return with([](DataSet& d) { d.writeItem = false; }); },
-                  {{kItem, -1}}},
+                  {{kItem, -1, H}}},
         CheckCase{"ItemFileNeverAdded", [] { return with([](DataSet& d) { d.addItem = false; }); },
-                  {{kItem, -1}}},
+                  {{kItem, -1, H}}},
         CheckCase{"ScenarioFileEmpty", [] { return with([](DataSet& d) { d.scenario.clear(); }); },
-                  {{kScenario, -1}}},
+                  {{kScenario, -1, H}}},
         CheckCase{"ScenarioWithoutTagRow",
                   [] { return with([](DataSet& d) { d.scenario.resize(1); }); },
-                  {{kScenario, -1}}}),
+                  {{kScenario, -1, H}}}),
     [](const testing::TestParamInfo<CheckCase>& i) { return i.param.name; });
 
 TEST(DataCheck, ProblemsNameTheFileLine) {
@@ -235,21 +262,24 @@ TEST(DataCheck, CheckDataLogsEachProblemAndTouchesNoTable) {
   ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_EQ(log.lines[0].rfind("[Tables] <ERROR> checkData() @ stageData.txt 4行目: ", 0), 0u)
       << log.lines[0];
-  EXPECT_EQ(log.lines[1].rfind("[Tables] <ERROR> checkData() @ itemData.txt 3行目: ", 0), 0u)
+  EXPECT_EQ(log.lines[1].rfind("[Tables] <WARNING> checkData() @ itemData.txt 3行目: ", 0), 0u)
       << log.lines[1];
   EXPECT_FALSE(t.stageParsed());
   EXPECT_FALSE(t.scenarioParsed());
   EXPECT_FALSE(t.itemParsed());
   EXPECT_EQ(progressCalls, 0);
 
-  DataSet().check(dir);
+  // Warnings alone let the game start.
+  DataSet warned;
+  warned.item[2][1] = "9";
+  warned.check(dir);
   TextManager good(dir.path());
   good.addFile("stageData.txt");
   good.addFile("scenarioData.txt");
   good.addFile("itemData.txt");
   t.setTextManager(&good);
   EXPECT_TRUE(t.checkData());
-  EXPECT_TRUE(t.dataProblems().empty());
+  EXPECT_EQ(t.dataProblems().size(), 1u);
 }
 
 // The shipped files, once they are in assets/textfile/.
@@ -269,6 +299,7 @@ class ShippedData : public testing::Test {
   Tables tables_;
 };
 
+// The strict content rules: the shipped files raise not even a warning.
 TEST_F(ShippedData, PassesEveryCheck) {
   const auto problems = Tables::checkDataSet(tm_);
   EXPECT_TRUE(problems.empty()) << listed(problems);

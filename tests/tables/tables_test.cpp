@@ -149,6 +149,7 @@ TEST_F(TablesTest, ItemNames) {
       {"DREAM", 1, "枕"},  // first of two matching rows
       {"DREAM", 2, ""},          {"DREAM", 0, ""},       {"DREAM", 6, ""},
       {"DREAM", -1, ""},         {"UMBRELLA", 3, "折れた傘"}, {"TUTORIAL", 1, "小さな鍵"},
+      {"UMBRELLA", 5, "祖父の手紙"},  // the highest item number
       {"ステージタグ", 1, ""},   {"NOPE", 1, ""},
   };
   for (const Case& c : cases) {

@@ -37,7 +37,7 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
   void SetUp() override {
     TwoDevicesTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/save_ui.json"));
+    ASSERT_TRUE(loadArt("save_ui.json"));
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);
@@ -235,15 +235,25 @@ TEST_F(DataIkouPopTest, AFailedImportLeavesTheReceiversSaveAsItWasAndShowsTheFai
   receiver.store().data["stageStats"] = SaveArray{2};
   ASSERT_TRUE(receiver.store().flush());
   testsupport::SilentPeer silent;
+  // The stand-in's answer, held until the request has been seen under way.
+  Gate answer;
+  FormPeer relay;
+  Gate::Opener opener{answer};
+  relay.post("/ikou_ver2/save_get.php", [&](const FormPeer::Form& form, httplib::Response& res) {
+    answer.wait();
+    res.set_content(forward("/ikou_ver2/save_get.php", form), "text/plain");
+  });
+  relay.start();
 
   struct Case {
     std::string name;
-    std::string base;  // the server; empty: the stand-in
+    std::string base;
     std::string savekey, rand_id;
+    Gate* held;  // lets the server answer; null: it never does
   };
   const std::vector<Case> cases = {
-      {"wrong code", "", code.savekey, code.rand_id == "0000" ? "0001" : "0000"},
-      {"no answer", silent.url("/"), code.savekey, code.rand_id},
+      {"wrong code", relay.url(), code.savekey, code.rand_id == "0000" ? "0001" : "0000", &answer},
+      {"no answer", silent.url("/"), code.savekey, code.rand_id, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,6 +264,7 @@ TEST_F(DataIkouPopTest, AFailedImportLeavesTheReceiversSaveAsItWasAndShowsTheFai
     typeInto("jusin_in/input_mc/rand_id_txt", c.rand_id);
     tapOn("jusin_in/jusinBtn");
     EXPECT_TRUE(busy());
+    if (c.held) c.held->open();
     turnUntil([&] { return !busy(); });
     EXPECT_EQ(panels(), "jusin_in");
     EXPECT_TRUE(shown("jusin_in/ng_mc"));
@@ -309,7 +320,7 @@ TEST_F(DataIkouPopTest, WrongEntriesShowTheirMarksAndSendNothing) {
       EXPECT_EQ(peer.requests().back().fields.at("rand_id"), "1234");
     } else {
       EXPECT_FALSE(busy());
-      frames(3);
+      EXPECT_EQ(rt->services().http->pending(), 0u) << "no request started";
       EXPECT_EQ(peer.requests().size(), before);
     }
     tapOn("jusin_in/closeBtn");
@@ -409,6 +420,7 @@ TEST_F(DataIkouPopTest, ARequestTheTransferRefusesFailsAtOnceAndTouchesNothing) 
   EXPECT_TRUE(shown("sousin_in/ng_mc"));
   EXPECT_FALSE(DataIkouPop::instance()->requestRunning());
   EXPECT_EQ(sender.store().data["savekey"], SaveValue("KEEPKEY1"));
+  EXPECT_EQ(rt->services().http->pending(), 1u) << "only the other operation's request";
   EXPECT_EQ(count(peer, "/ikou_ver2/get_savekey.php"), 0);
 
   gate.open();

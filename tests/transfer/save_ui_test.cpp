@@ -13,7 +13,7 @@ class SaveUiArt : public testing_support::RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    ASSERT_TRUE(lib().loadFile(std::string(MIRTE_SOURCE_DIR) + "/assets/library/save_ui.json"))
+    ASSERT_TRUE(loadArt("save_ui.json"))
         << (lib().errors().empty() ? "" : lib().errors().back());
   }
   // The object at a path of child names below `from`, or null.

@@ -1,0 +1,357 @@
+#include "platform/library/expand.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <utility>
+
+using nlohmann::json;
+
+namespace rt {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, uint32_t>, 12> kPalette = {{
+    {"paper", 0xf2ebde},
+    {"ink", 0x2b2e36},
+    {"pen", 0x362e2b},
+    {"wood", 0x8b5e3c},
+    {"wood-dark", 0x5a3e2b},
+    {"teal", 0x005752},
+    {"wine", 0x7d0000},
+    {"olive", 0x4e5711},
+    {"umber", 0x59493f},
+    {"navy", 0x2c325a},
+    {"amber", 0x834e00},
+    {"highlight", 0xeb6100},
+}};
+
+constexpr std::array<std::string_view, 4> kColourFields = {"fill", "stroke", "color", "background"};
+constexpr int kMaxNesting = 8;
+
+std::string paletteNames() {
+  std::string s;
+  for (const auto& [name, value] : kPalette) s += (s.empty() ? "" : ", ") + std::string(name);
+  return s;
+}
+
+std::string hex(uint32_t rgb) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+  return buf;
+}
+
+std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+bool isColourName(const json& v) { return v.is_string() && paletteColour(v.get<std::string>()).has_value(); }
+
+bool truthy(const json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) return v.get<double>() != 0;
+  if (v.is_string() || v.is_array() || v.is_object()) return !v.empty();
+  return false;
+}
+
+const char* typeName(const json& v) {
+  if (v.is_number()) return "a number";
+  if (v.is_string()) return "a text";
+  if (v.is_boolean()) return "true or false";
+  if (v.is_array()) return "a list";
+  return "an object";
+}
+
+bool sameType(const json& a, const json& b) {
+  return a.is_null() || (a.is_number() && b.is_number()) || a.type() == b.type();
+}
+
+// Thrown inside the expansion of one symbol, caught once for it.
+struct Failure {
+  std::string field, what;
+};
+
+// "=expression": + - * / and parentheses over numbers and number parameters.
+class Arithmetic {
+ public:
+  Arithmetic(std::string_view text, const json& args) : s_(text), args_(args) {}
+
+  double value() {
+    const double v = sum();
+    skipSpace();
+    if (pos_ != s_.size()) fail("unexpected \"" + std::string(s_.substr(pos_)) + "\"");
+    return v;
+  }
+
+ private:
+  double sum() {
+    double v = product();
+    for (;;) {
+      if (take('+')) v += product();
+      else if (take('-')) v -= product();
+      else return v;
+    }
+  }
+  double product() {
+    double v = unary();
+    for (;;) {
+      if (take('*')) v *= unary();
+      else if (take('/')) v /= unary();
+      else return v;
+    }
+  }
+  double unary() { return take('-') ? -unary() : primary(); }
+  double primary() {
+    skipSpace();
+    if (take('(')) {
+      const double v = sum();
+      if (!take(')')) fail("a \")\" is missing");
+      return v;
+    }
+    const size_t start = pos_;
+    if (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) {
+      while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) ++pos_;
+      return std::stod(std::string(s_.substr(start, pos_ - start)));
+    }
+    while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) ++pos_;
+    const std::string name(s_.substr(start, pos_ - start));
+    if (name.empty()) fail(pos_ < s_.size() ? "unexpected \"" + std::string(s_.substr(pos_)) + "\"" : "ends too soon");
+    if (!args_.contains(name)) fail("no parameter \"" + name + "\"");
+    if (!args_[name].is_number()) fail("the parameter \"" + name + "\" is not a number");
+    return args_[name].get<double>();
+  }
+  bool take(char c) {
+    skipSpace();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  void skipSpace() {
+    while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+  }
+  [[noreturn]] void fail(const std::string& what) { throw Failure{"", "\"=" + std::string(s_) + "\": " + what}; }
+
+  std::string_view s_;
+  const json& args_;
+  size_t pos_ = 0;
+};
+
+// A whole number stays one, so that fields that want one (frames, frame) take it.
+json number(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return static_cast<int64_t>(v);
+  return v;
+}
+
+}  // namespace
+
+std::optional<uint32_t> paletteColour(std::string_view name) {
+  for (const auto& [n, value] : kPalette)
+    if (n == name) return value;
+  return std::nullopt;
+}
+
+// The expansion of one file against the library's templates.
+class Expansion {
+ public:
+  explicit Expansion(SymbolTemplates& t) : t_(t) {}
+
+  // A template's body with the values of `args` (every parameter present). `where` names the
+  // template's own field in faults.
+  json substitute(const json& v, const json& args, const std::string& where) const {
+    if (v.is_string()) {
+      const std::string& s = v.get_ref<const std::string&>();
+      if (s.size() > 1 && s[0] == '$') {
+        if (!args.contains(s.substr(1))) throw Failure{where, "no parameter \"" + s.substr(1) + "\""};
+        return args[s.substr(1)];
+      }
+      if (s.size() > 1 && s[0] == '=') {
+        try {
+          return number(Arithmetic(std::string_view(s).substr(1), args).value());
+        } catch (Failure& f) {
+          throw Failure{where, f.what};
+        }
+      }
+      return v;
+    }
+    if (v.is_array()) {
+      json out = json::array();
+      for (size_t i = 0; i < v.size(); ++i) {
+        const json& e = v[i];
+        const std::string at = index(where, i);
+        if (e.is_object() && e.contains("$if")) {
+          const json& cond = e["$if"];
+          if (!cond.is_string() || !args.contains(cond.get<std::string>()))
+            throw Failure{join(at, "$if"), "must name a parameter"};
+          if (!truthy(args[cond.get<std::string>()])) continue;
+          json kept = e;
+          kept.erase("$if");
+          out.push_back(substitute(kept, args, at));
+          continue;
+        }
+        json r = substitute(e, args, at);
+        if (e.is_string() && e.get<std::string>().starts_with("$") && r.is_array()) {
+          for (auto& x : r) out.push_back(std::move(x));
+        } else {
+          out.push_back(std::move(r));
+        }
+      }
+      return out;
+    }
+    if (v.is_object()) {
+      json out = json::object();
+      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, join(where, it.key()));
+      return out;
+    }
+    return v;
+  }
+
+  // Replaces every template use in `node`, its own included.
+  void expandUses(json& node, const std::string& path, int depth) const {
+    if (node.is_object() && node.contains("template")) {
+      if (depth >= kMaxNesting) throw Failure{join(path, "template"), "templates nest too deep"};
+      node = instantiate(node, path);
+      expandUses(node, path, depth + 1);
+      return;
+    }
+    if (node.is_object()) {
+      for (auto it = node.begin(); it != node.end(); ++it) expandUses(it.value(), join(path, it.key()), depth);
+    } else if (node.is_array()) {
+      for (size_t i = 0; i < node.size(); ++i) expandUses(node[i], index(path, i), depth);
+    }
+  }
+
+  json instantiate(const json& use, const std::string& path) const {
+    const json& name = use["template"];
+    if (!name.is_string()) throw Failure{join(path, "template"), "must be the name of a template"};
+    auto found = t_.templates_.find(name.get<std::string>());
+    if (found == t_.templates_.end())
+      throw Failure{join(path, "template"), "unknown template \"" + name.get<std::string>() + "\""};
+    const SymbolTemplates::Template& tpl = found->second;
+    json args = tpl.params;
+    for (auto it = use.begin(); it != use.end(); ++it) {
+      if (it.key() == "template") continue;
+      const std::string field = join(path, it.key());
+      if (!tpl.params.contains(it.key())) {
+        std::string names;
+        for (auto p = tpl.params.begin(); p != tpl.params.end(); ++p) names += (names.empty() ? "" : ", ") + p.key();
+        throw Failure{field, "is not a parameter of template \"" + found->first + "\" (it has " + names + ")"};
+      }
+      const json& def = tpl.params[it.key()];
+      if (!sameType(def, it.value())) throw Failure{field, std::string("must be ") + typeName(def)};
+      if (isColourName(def) && !it.value().get<std::string>().starts_with("#") && !isColourName(it.value()))
+        throw Failure{field, unknownColour(it.value().get<std::string>())};
+      args[it.key()] = it.value();
+    }
+    try {
+      return substitute(tpl.body, args, "");
+    } catch (Failure& f) {
+      throw Failure{join(path, "template"), "template \"" + found->first + "\", " + f.field + ": " + f.what};
+    }
+  }
+
+  static std::string unknownColour(const std::string& name) {
+    return "unknown colour name \"" + name + "\": must be a colour \"#rrggbb\" or a name of the palette (" +
+           paletteNames() + ")";
+  }
+
+  static void resolveColours(json& node, const std::string& path) {
+    if (node.is_array()) {
+      for (size_t i = 0; i < node.size(); ++i) resolveColours(node[i], index(path, i));
+      return;
+    }
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string field = join(path, it.key());
+      json& v = it.value();
+      const bool colourField = std::find(kColourFields.begin(), kColourFields.end(), it.key()) != kColourFields.end();
+      if (colourField && v.is_string() && !v.get<std::string>().starts_with("#")) {
+        const auto rgb = paletteColour(v.get<std::string>());
+        if (!rgb) throw Failure{field, unknownColour(v.get<std::string>())};
+        v = hex(*rgb);
+      } else {
+        resolveColours(v, field);
+      }
+    }
+  }
+
+  // A symbol (or a template's body) ready for the parser.
+  json plain(json symbol) const {
+    expandUses(symbol, "", 0);
+    if (!(symbol.is_object() && symbol.value("kind", "") == "sound")) resolveColours(symbol, "");
+    return symbol;
+  }
+
+  SymbolTemplates& t_;
+};
+
+void SymbolTemplates::collectFile(const std::string& path, const std::string& label) {
+  std::ifstream in(path, std::ios::binary);
+  const json root = json::parse(in, nullptr, false);
+  if (!root.is_object() || !root.contains("templates") || !root["templates"].is_object()) return;
+  for (auto it = root["templates"].begin(); it != root["templates"].end(); ++it) {
+    const json& t = it.value();
+    if (t.is_object() && t.contains("params") && t["params"].is_object() && t.contains("symbol"))
+      templates_.try_emplace(it.key(), Template{t["params"], t["symbol"], label});
+  }
+}
+
+std::vector<ExpandFault> SymbolTemplates::expand(json& root, const std::string& file) {
+  std::vector<ExpandFault> faults;
+  if (!root.is_object()) return faults;
+  Expansion expansion(*this);
+  if (root.contains("templates")) {
+    const json& defs = root["templates"];
+    if (!defs.is_object()) {
+      faults.push_back({"", "templates", "must be an object of templates by name"});
+    } else {
+      // All of the file's templates first: one may use another.
+      std::vector<std::string> added;
+      for (auto it = defs.begin(); it != defs.end(); ++it) {
+        const std::string& name = it.key();
+        const json& t = it.value();
+        auto known = templates_.find(name);
+        if (known != templates_.end() && known->second.file != file) {
+          faults.push_back({name, "", "template defined twice (also in " + known->second.file + ")"});
+          continue;
+        }
+        if (!t.is_object() || !t.contains("params") || !t["params"].is_object() || !t.contains("symbol") ||
+            !t["symbol"].is_object()) {
+          faults.push_back({name, "", "a template needs \"params\" (an object of defaults) and \"symbol\" (its body)"});
+          if (known != templates_.end()) templates_.erase(known);
+          continue;
+        }
+        templates_[name] = Template{t["params"], t["symbol"], file};
+        added.push_back(name);
+      }
+      // Its defaults must make a symbol; the parser checks that symbol with the uses.
+      for (const std::string& name : added) {
+        const Template& t = templates_.at(name);
+        try {
+          expansion.plain(expansion.substitute(t.body, t.params, ""));
+        } catch (Failure& f) {
+          faults.push_back({name, join("symbol", f.field), f.what});
+          templates_.erase(name);
+        }
+      }
+    }
+  }
+  if (!root.contains("symbols") || !root["symbols"].is_object()) return faults;
+  json& symbols = root["symbols"];
+  std::vector<std::string> failed;
+  for (auto it = symbols.begin(); it != symbols.end(); ++it) {
+    try {
+      it.value() = expansion.plain(it.value());
+    } catch (Failure& f) {
+      faults.push_back({it.key(), f.field, f.what});
+      failed.push_back(it.key());
+    }
+  }
+  for (const auto& name : failed) symbols.erase(name);
+  return faults;
+}
+
+}  // namespace rt
