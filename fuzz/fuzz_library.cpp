@@ -21,6 +21,7 @@ constexpr size_t kPerKind = 6;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::quietLog();
+  fuzzsupport::warmFonts();
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::quietLog();
+  fuzzsupport::warmFonts();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/app/runtime.h"
 #include "platform/core/log.h"
+#include "platform/text/text_field.h"
 
 namespace fuzzsupport {
 
@@ -38,6 +39,13 @@ inline const fs::path& scratchDir() {
     return d;
   }();
   return dir;
+}
+
+// Lays out one line, so that the font set-up (a few hundred ms) is not timed as part of an input.
+inline void warmFonts() {
+  rt::TextField field;
+  field.setText("あA");
+  (void)field.textWidth();
 }
 
 // A headless runtime's options, on the virtual clock from a fixed date.
