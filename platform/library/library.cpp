@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -125,7 +126,39 @@ class LibraryLoader {
         lib_.symbols_[symbol_] = std::move(sym);
       }
     }
+    refuseLoops();
     return ok_;
+  }
+
+  // A clip placed inside itself, directly or through other clips, would be built without end:
+  // each clip of this file on such a loop is refused.
+  void refuseLoops() {
+    auto clipOf = [&](const std::string& name) -> const ClipDef* {
+      auto it = lib_.symbols_.find(name);
+      return it != lib_.symbols_.end() && it->second->kind == SymbolKind::Clip ? it->second->clip.get() : nullptr;
+    };
+    std::vector<std::string> looped;
+    for (const auto& [name, sym] : lib_.symbols_) {
+      if (sym->file != file_ || !clipOf(name)) continue;
+      std::set<std::string> seen;
+      std::vector<const ClipDef*> todo{clipOf(name)};
+      bool loop = false;
+      while (!todo.empty() && !loop) {
+        const ClipDef* clip = todo.back();
+        todo.pop_back();
+        for (const Layer& layer : clip->layers)
+          for (const Keyframe& key : layer.keys)
+            for (const Placement& p : key.placements) {
+              if (p.symbol == name) loop = true;
+              if (const ClipDef* child = clipOf(p.symbol); child && seen.insert(p.symbol).second) todo.push_back(child);
+            }
+      }
+      if (loop) looped.push_back(name);
+    }
+    for (const std::string& name : looped) {
+      fail(name, "", "places itself, directly or through other clips");
+      lib_.symbols_.erase(name);
+    }
   }
 
   bool fail(const std::string& symbol, const std::string& field, const std::string& what, int line = 0,

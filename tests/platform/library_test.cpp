@@ -51,6 +51,9 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      // A clip among its own children would be built without end.
+      {R"({"symbols": {"T": {"kind": "clip", "children": [{"name": "groove", "shape": []}, {"symbol": "T"}]}}})",
+       {"\"T\"", "places itself"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 4, "height": 4, "items": [{"text": "a", "align": "middle"}]}}})",
        {"\"B\"", "items[0].align", "left, center or right"}},
       {R"({"symbols": {"T": {"kind": "text", "autoSize": "both"}}})", {"\"T\"", "autoSize", "none, left, center or right"}},
@@ -66,6 +69,17 @@ TEST_F(LibraryLoad, AFaultySymbolIsSkippedAndTheRestLoads) {
                           "Bad": {"kind": "shape", "items": [{"rect": [0, 0, 4, 4]}]}}})");
   EXPECT_TRUE(lib().has("Good"));
   EXPECT_FALSE(lib().has("Bad"));
+}
+
+TEST_F(LibraryLoad, AClipLoopAcrossFilesIsRefusedWhereItCloses) {
+  load(R"({"symbols": {"A": {"kind": "clip", "children": [{"name": "b", "symbol": "B"}]}}})");
+  EXPECT_FALSE(lib().loadText(R"({"symbols": {"B": {"kind": "clip", "children": [{"name": "a", "symbol": "A"}]}}})",
+                              "second.json"));
+  EXPECT_NE(lib().errors().back().find("second.json"), std::string::npos) << lib().errors().back();
+  EXPECT_FALSE(lib().has("B"));
+  auto a = lib().createClip("A");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->getChildByName("b"));  // the placeholder of the refused clip
 }
 
 TEST_F(LibraryLoad, MissingNamesGiveVisiblePlaceholdersAndAreRecorded) {
