@@ -441,6 +441,8 @@ class LibraryLoader {
     } else if (o.contains("bitmap")) {
       if (!string(o, "bitmap", p.symbol, path, true)) return false;
     } else {
+      for (const char* form : {"text", "clip"})
+        if (o.contains(form) && !o[form].is_object()) return err(path + "." + form, "must be an object");
       auto sym = std::make_unique<Library::Symbol>();
       json def = o.contains("shape") ? json{{"kind", "shape"}, {"items", o["shape"]}}
                  : o.contains("text") ? json(o["text"])
@@ -669,9 +671,15 @@ std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
 }  // namespace
 
 bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
+  // Deeper nesting is refused: the passes after the parse copy and walk the tree recursively.
+  constexpr int kMaxDepth = 64;
+  bool tooDeep = false;
   json root;
   try {
-    root = json::parse(text);
+    root = json::parse(text, [&](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) tooDeep = true;
+      return !tooDeep;
+    });
   } catch (const json::parse_error& e) {
     // e.byte is one past the byte that failed; the message after its position prefix says why.
     const auto [line, column] = lineColumnAt(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -682,6 +690,10 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
     return false;
   } catch (const json::exception& e) {  // a number beyond the range of double (out_of_range)
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
+    return false;
+  }
+  if (tooDeep) {
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return false;
   }
   LibraryLoader loader(*this, fileLabel, baseDir);

@@ -17,15 +17,19 @@ using testing_support::RuntimeTest;
 class LibraryLoad : public RuntimeTest {
  protected:
   testing_support::CapturedLog log;
+  // Every error line of the load, one a line.
   std::string loadBad(const std::string& json) {
+    const size_t before = lib().errors().size();
     EXPECT_FALSE(lib().loadText(json, "bad.json"));
-    return lib().errors().empty() ? "" : lib().errors().back();
+    std::string all;
+    for (size_t i = before; i < lib().errors().size(); ++i) all += lib().errors()[i] + "\n";
+    return all;
   }
 };
 
 TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
   struct Case {
-    const char* json;
+    std::string json;
     std::vector<std::string> mustContain;
   } cases[] = {
       {"{ not json", {"bad.json", "not valid JSON"}},
@@ -51,6 +55,16 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      // Forms the parser must refuse rather than throw on or recurse into without end.
+      {R"({"symbols": {"K": {"kind": []}}})", {"\"K\"", "kind"}},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"text": 0}]}}})", {"\"C\"", "place[0].text", "must be an object"}},
+      {R"({"templates": {"T": {"params": {"w": 1}, "symbol": {"kind": "shape", "items": [{"rect": [0, 0, "=.", 1]}]}}},
+          "symbols": {"S": {"template": "T"}}})",
+       {"\"T\"", "\".\" is not a number"}},
+      {"{\"symbols\": " + std::string(100, '[') + std::string(100, ']') + "}", {"bad.json", "nested deeper than 64 levels"}},
+      {R"({"templates": {"T": {"params": {"w": 1}, "symbol": {"kind": "shape", "items": [{"rect": [0, 0, "=)" +
+           std::string(100, '(') + "1" + std::string(100, ')') + R"(", 1]}]}}}, "symbols": {"S": {"template": "T"}}})",
+       {"\"T\"", "nested too deeply"}},
       // A clip among its own children would be built without end.
       {R"({"symbols": {"T": {"kind": "clip", "children": [{"name": "groove", "shape": []}, {"symbol": "T"}]}}})",
        {"\"T\"", "places itself"}},
