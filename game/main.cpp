@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 #include "frame/SceneController.h"
 #include "save/SaveDataManager.h"
+#include "services/AdManager.h"
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
       return {};
     }
     MainOptions mo;
+    mo.runtime = &runtime;
     mo.dataDir = runtime.options().dataDir;
     mo.assetDir = runtime.options().assetDir;
     mo.domain = options.server;
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
       j["dataReady"] = main->dataReady();
       j["changing"] = main->sceneController && main->sceneController->changing();
       j["curtainShown"] = main->sceneController && main->sceneController->loading->isShown();
+      // An own promotion (the full-screen ad or the wall) is up or loading over the scene.
+      j["ownAdShown"] = main->adManager && (main->adManager->_is_disp_jishaZengamen() || main->adManager->_is_disp_jishaWall());
       return j;
     });
     driver.addState("progress", [] {

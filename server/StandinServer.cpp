@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <initializer_list>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +22,25 @@ namespace {
 std::string reply(const rt::FormFields& fields) { return rt::buildQuery(fields); }
 
 const std::string kNg = "res_stat=ng";
+
+// Bytes that read as no reply form: a broken escape, a NUL and no "=".
+const std::string kGarbage = std::string("\xff\xfe<%zz garbage") + '\0' + "\x01>";
+
+struct Page {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> links;  // address, text
+};
+
+std::string html(const Page& page) {
+  std::string out = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" + page.title +
+                    "</title></head>\n<body><h1>" + page.title + "</h1>\n<ul>\n";
+  for (const auto& [href, text] : page.links) out += "<li><a href=\"" + href + "\">" + text + "</a></li>\n";
+  return out + "</ul></body></html>\n";
+}
+
+// The maker's other apps, as the wall and the full-screen ad show them.
+const std::vector<std::pair<std::string, std::string>> kApps = {
+    {"apps/1.php", "謎解き 時計塔の鍵"}, {"apps/2.php", "脱出 月夜の図書館"}, {"apps/3.php", "パズル 小さな温室"}};
 
 }  // namespace
 
@@ -78,7 +100,110 @@ struct StandinServer::Impl {
                 });
   }
 
+  int64_t nowMs() const {
+    return options.now ? options.now()
+                       : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                  .count());
+  }
+
+  Fault faultOf(const std::string& path) {
+    std::lock_guard<std::mutex> lock(faultMutex);
+    auto it = faults.find(path);
+    return it == faults.end() ? Fault::None : it->second;
+  }
+
+  // Waits while the path is held; false when the server stops meanwhile.
+  void holdIfAsked(const std::string& path) {
+    if (faultOf(path) != Fault::Hold) return;
+    std::unique_lock<std::mutex> lock(faultMutex);
+    const uint64_t generation = releaseGeneration;
+    ++held;
+    heldChanged.notify_all();
+    heldChanged.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+    --held;
+  }
+
+  // A GET path: 400 without its keys (or without any query, for a path whose query is one bare word), the fault when one is set, else the answer (recorded when
+  // `record`). Query values never reach the log.
+  using Query = std::map<std::string, std::string>;
+  void get(const std::string& path, std::initializer_list<const char*> keys, bool record,
+           std::function<std::string(const Query&)> answer, const char* type = "text/plain; charset=utf-8",
+           bool needsQuery = false) {
+    std::vector<std::string> required(keys.begin(), keys.end());
+    server.Get(path, [this, path, required, record, answer, type, needsQuery](const httplib::Request& req, httplib::Response& res) {
+      Query query;
+      rt::FormFields fields;
+      for (const auto& [k, v] : req.params) {
+        query[k] = v;
+        fields.emplace_back(k, v);
+      }
+      for (const std::string& key : required) {
+        if (query.count(key) == 0 || query[key].empty()) {
+          log("GET " + path + " 400");
+          res.status = 400;
+          res.set_content("missing " + key, "text/plain; charset=utf-8");
+          return;
+        }
+      }
+      if (needsQuery && query.empty()) {
+        log("GET " + path + " 400");
+        res.status = 400;
+        return;
+      }
+      holdIfAsked(path);
+      switch (faultOf(path)) {
+        case Fault::Error500:
+          log("GET " + path + " 500");
+          res.status = 500;
+          res.set_content("Internal Server Error", "text/plain");
+          return;
+        case Fault::Garbage:
+          log("GET " + path + " garbage");
+          res.set_content(kGarbage, "text/plain");
+          return;
+        default: break;
+      }
+      if (record) calls.record(path, fields, nowMs());
+      log("GET " + path + " 200");
+      res.set_content(answer(query), type);
+    });
+  }
+
+  std::string link(const std::string& path) const { return base + path; }
+
+  void serviceRoutes() {
+    get("/api_v1/get_shinsei.php", {"app_id"}, false,
+        [this](const Query&) { return "sinsei_v_no=" + options.shinseiVersion; });
+    get("/api_v1/get_max.php", {"app_id"}, false, [this](const Query&) -> std::string {
+      if (options.noAds) return "&chd=0";
+      return reply({{"max_re_ios", "standin-re-ios"}, {"max_in_ios", "standin-in-ios"},
+                    {"max_ban_ios", "standin-ban-ios"}, {"max_rec_ios", "standin-rec-ios"},
+                    {"max_re_and", "standin-re-and"}, {"max_in_and", "standin-in-and"},
+                    {"max_ban_and", "standin-ban-and"}, {"max_rec_and", "standin-rec-and"}});
+    });
+    get("/api_v1/send_event_ver2.php", {"app_id", "os", "v_no", "event_user_kubun", "prefix"}, true,
+        [](const Query&) { return std::string("ok"); });
+    get("/install/" + options.appPrefix + "_install.php", {"ram", "os", "mode", "app_id"}, true,
+        [](const Query&) { return std::string("ok"); });
+    get("/tenjin/get_tenjin_stat.php", {"app_id", "os"}, false, [this](const Query&) { return options.tenjinStat; });
+    const char* kHtml = "text/html; charset=utf-8";
+    get("/prof/index_ver3.php", {"app_id", "v_no", "width", "height"}, false, [this](const Query&) {
+      Page page{"ミルテ堂のおすすめアプリ", {}};
+      for (const auto& [path, text] : kApps) page.links.emplace_back(link(path), text);
+      return html(page);
+    }, kHtml);
+    get("/app_cm/300x250_disp_ver2.php", {"app_id", "d_h", "d_w", "v_no"}, false, [this](const Query&) {
+      return html(Page{"新作のおしらせ", {{link(kApps[0].first), kApps[0].second + " 配信中"}}});
+    }, kHtml);
+    get(R"(/apps/(\d+)\.php)", {}, false, [](const Query&) { return html(Page{"アプリの紹介", {}}); }, kHtml);
+    get("/api_v1/review.php", {"app_id"}, false,
+        [](const Query&) { return html(Page{"レビューのお願い", {}}); }, kHtml);
+    get("/zt-friend", {}, false, [](const Query&) { return html(Page{"友だち追加", {}}); }, kHtml, true);
+  }
+
   void routes() {
+    serviceRoutes();
     route("get_savekey", [this](const Form& req) {
       const std::string app = field(req, "app_id"), user = field(req, "zt_user_id");
       if (app.empty() || user.empty()) return kNg;
@@ -111,6 +236,14 @@ struct StandinServer::Impl {
 
   ServerOptions options;
   TransferStore store;
+  CallLog calls{options.dataDir / "calls.db"};
+  std::string base;
+  std::mutex faultMutex;
+  std::condition_variable heldChanged;
+  std::map<std::string, Fault> faults;
+  uint64_t releaseGeneration = 0;
+  int held = 0;
+  bool stopping = false;
   httplib::Server server;
   std::thread thread;
   std::atomic<bool> listenReturned{false};
@@ -133,6 +266,7 @@ bool StandinServer::start(std::string* error) {
   std::filesystem::create_directories(m.options.dataDir, ec);
   std::string why;
   if (!m.store.open(&why)) return fail("store: " + why);
+  if (!m.calls.open(&why)) return fail("call log: " + why);
 
   m.routes();
   m.server.set_payload_max_length(m.options.maxBodyBytes);
@@ -146,6 +280,7 @@ bool StandinServer::start(std::string* error) {
     m.port = m.server.bind_to_port(m.options.host, m.options.port) ? m.options.port : -1;
   }
   if (m.port <= 0) return fail("cannot listen on " + m.options.host + ":" + std::to_string(m.options.port));
+  m.base = baseUrl();
   m.thread = std::thread([&m] {
     m.server.listen_after_bind();
     m.listenReturned = true;
@@ -159,6 +294,11 @@ void StandinServer::stop() {
   if (!m.thread.joinable()) return;
   // stop() does nothing before the server listens.
   while (!m.server.is_running() && !m.listenReturned) std::this_thread::yield();
+  {
+    std::lock_guard<std::mutex> lock(m.faultMutex);
+    m.stopping = true;
+  }
+  m.heldChanged.notify_all();
   m.server.stop();
   m.thread.join();
 }
@@ -172,5 +312,32 @@ std::string StandinServer::baseUrl() const {
 }
 
 TransferStore& StandinServer::store() { return impl_->store; }
+CallLog& StandinServer::calls() { return impl_->calls; }
+
+void StandinServer::setFault(const std::string& path, Fault fault) {
+  Impl& m = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(m.faultMutex);
+    if (fault == Fault::None)
+      m.faults.erase(path);
+    else
+      m.faults[path] = fault;
+  }
+  if (fault != Fault::Hold) releaseHeld();
+}
+
+void StandinServer::releaseHeld() {
+  Impl& m = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(m.faultMutex);
+    ++m.releaseGeneration;
+  }
+  m.heldChanged.notify_all();
+}
+
+int StandinServer::heldCount() const {
+  std::lock_guard<std::mutex> lock(impl_->faultMutex);
+  return impl_->held;
+}
 
 }  // namespace standin

@@ -1,9 +1,12 @@
 #pragma once
 
 // The stand-in of the maker's app server: the six save-transfer steps under "ikou_ver2/", form
-// POSTs answered with form pairs ("res_stat=ok" and the step's values, or "res_stat=ng"). It
-// listens on a loopback address only, caps request bodies and open transfers, and never logs a
-// key, id or body.
+// POSTs answered with form pairs ("res_stat=ok" and the step's values, or "res_stat=ng"), and the
+// GET paths of the app's services: the review-mode version, the ad unit ids, usage events and
+// install pings (recorded with their fields), the attribution switch, the two promotion pages and
+// the browser pages. A GET without its keys gets 400. Tests can make a path hold its reply, answer
+// 500 or answer garbage. It listens on a loopback address only, caps request bodies and open
+// transfers, and never logs a key, id, query value or body.
 //
 //   standin::StandinServer server({.dataDir = dir});
 //   if (!server.start(&error)) ...;          // serves on a thread of its own
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "CallLog.h"
 #include "TransferStore.h"
 
 namespace standin {
@@ -31,6 +35,18 @@ struct ServerOptions {
   size_t maxSaveBytes = 8u << 20;   // the decoded upload
   TransferStore::NowMs now;         // Unix ms; the system clock when empty
   std::function<void(std::string_view)> log;  // one line per call; stderr when empty
+  std::string appPrefix = "mirte";  // the install ping's path is "/install/" + prefix + "_install.php"
+  std::string shinseiVersion;       // the app version under store review ("" none)
+  bool noAds = false;               // the ad unit ids answer "&chd=0"
+  std::string tenjinStat = "1";     // the attribution switch's reply
+};
+
+// What a path answers instead of its reply, while set.
+enum class Fault {
+  None,
+  Hold,      // the reply waits until releaseHeld() (or stop)
+  Error500,  // status 500
+  Garbage,   // status 200 with bytes that are no reply form
 };
 
 class StandinServer {
@@ -47,6 +63,14 @@ class StandinServer {
   std::string baseUrl() const;
 
   TransferStore& store();
+  CallLog& calls();
+
+  // Sets what a path (as requested, without the query) answers; Fault::None restores its reply.
+  void setFault(const std::string& path, Fault fault);
+  // Lets every held request answer.
+  void releaseHeld();
+  // Requests waiting in a hold right now.
+  int heldCount() const;
 
  private:
   struct Impl;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 
 namespace {
 // Through the scale a written size may read back off by rounding; within this it counts as unchanged.
@@ -23,7 +23,7 @@ void AnimHelper::resetTarget() {
 void AnimHelper::setMoveFrameMax(double frames) { moveFrameMax = static_cast<int>(std::trunc(frames)); }
 
 void AnimHelper::setRotationSpeed(double seconds, double degrees) {
-  moveFrameMax = static_cast<int>(std::trunc(seconds * MainLink::mainFps()));
+  moveFrameMax = static_cast<int>(std::trunc(seconds * GameContext::currentFps()));
   // Without a frame the turn ends on the first step; it then covers the whole turn.
   moveSpeed_.x = moveFrameMax > 0 ? degrees / moveFrameMax : degrees;
   moveFrameCnt = 0;
@@ -163,7 +163,7 @@ void AnimHelper::bounce(double& cur, double ground, double& speed, double& count
   cur = ground;
   speed = -speed * bounceValue;
   count += 1;
-  MainLink::playSound(seStrTag_ + "_" + std::to_string(static_cast<int>(count)));
+  GameContext::playSound(seStrTag_ + "_" + std::to_string(static_cast<int>(count)));
 }
 
 void AnimHelper::updateMoveFall() {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 
 AnimHelperManager::AnimHelperManager() = default;
 
-AnimHelperManager::~AnimHelperManager() { *alive_ = false; }
+AnimHelperManager::~AnimHelperManager() = default;
 
 // ---- set-up -------------------------------------------------------------------------------------
 
@@ -131,7 +131,7 @@ void AnimHelperManager::setAlphaEasing(const Clip& clip, double endAlpha, double
 }
 
 void AnimHelperManager::setDelaySeconds(double seconds) {
-  delayTime_ = static_cast<int>(std::trunc(MainLink::mainFps() * seconds));
+  delayTime_ = static_cast<int>(std::trunc(GameContext::currentFps() * seconds));
 }
 
 void AnimHelperManager::setMoveEasingConsecutive(const Clip& clip, const std::vector<std::vector<double>>& rows) {
@@ -184,7 +184,7 @@ void AnimHelperManager::startConsecutiveRow(const rt::DisplayObjectPtr& clip) {
   alpha_.setEndAlpha(row[CONSECUTIVE_ALPHA]);
   alpha_.calculationDistance();
   alpha_.setAcceleration(accel);
-  delayTime_ = static_cast<int>(std::trunc(row[CONSECUTIVE_DELAY] * MainLink::mainFps()));
+  delayTime_ = static_cast<int>(std::trunc(row[CONSECUTIVE_DELAY] * GameContext::currentFps()));
 }
 
 // ---- frame step ---------------------------------------------------------------------------------
@@ -221,9 +221,9 @@ bool AnimHelperManager::runEndCallback() {
   if (!endFunction_) return true;
   auto fn = std::move(endFunction_);
   endFunction_ = nullptr;
-  auto alive = alive_;
+  const rt::LifeToken::Watch alive = life_.watch();
   Log::guarded("AnimHelperManager", "endCallBack", fn);
-  if (!*alive) return false;  // destroyed inside its callback
+  if (!alive.alive()) return false;  // destroyed inside its callback
   endFunction_ = nullptr;     // a callback set inside the callback goes with it
   return !removed_;
 }
@@ -273,7 +273,7 @@ bool AnimHelperManager::stepPosition() {
       if (!c.isSamePosition()) {
         c.updateMoveRidghBounce();
         if (c.isMoveRidghBounce()) {
-          MainLink::playSound(seStrTag_ + "_1");
+          GameContext::playSound(seStrTag_ + "_1");
           clip->y = c.oldValueY();
           clip->x += c.moveSpeedX();
           return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "anim/AnimHelper.h"
+#include "platform/core/life.h"
 
 // The per-object tween engine: four channels (position, rotation, size, alpha), a delay and one end
 // callback. It has no tick of its own: every tween advances by one step per call of play_loop, which
@@ -113,5 +114,5 @@ class AnimHelperManager {
   int easingConsecutivesTimes_ = 0;
   std::unique_ptr<std::array<std::array<double, CONSECUTIVE_TYPE_MAX + 1>, CONSECUTIVE_MAX + 1>> easingConsecutives_;
   bool removed_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  rt::LifeToken life_;
 };

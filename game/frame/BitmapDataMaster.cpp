@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/library/library.h"
 #include "save/SaveValue.h"
@@ -33,7 +34,7 @@ rt::BitmapDataPtr BitmapDataMaster::getGameBmp(std::string_view n, double scale)
   const std::string key = sizeKey(n, scale);
   if (auto hit = cached(key)) return hit;
   rt::BitmapDataPtr image;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   if (runtime && runtime->library().has(n, rt::SymbolKind::Bitmap))
     image = resizeBitmap(runtime->library().bitmapData(n), scale, scale);
   gameBitmaps[key] = image;

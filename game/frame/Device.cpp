@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "context/GameContext.h"
 #include "frame/IosHardware.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -27,7 +28,7 @@ Memo& memo() {
 const std::string& osText() {
   Memo& m = memo();
   if (!m.os) {
-    auto* r = rt::Runtime::current();
+    auto* r = GameContext::currentRuntime();
     m.os = r ? r->services().device.os : std::string();
   }
   return *m.os;
@@ -36,7 +37,7 @@ const std::string& osText() {
 const std::string& manufacturerText() {
   Memo& m = memo();
   if (!m.manufacturer) {
-    auto* r = rt::Runtime::current();
+    auto* r = GameContext::currentRuntime();
     m.manufacturer = r ? r->services().device.manufacturer : std::string();
   }
   return *m.manufacturer;

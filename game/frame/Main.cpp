@@ -11,7 +11,6 @@
 #include "frame/ObiMC.h"
 #include "frame/SceneController.h"
 #include "input/ButtonManager.h"
-#include "input/MainLink.h"
 #include "input/MyClickManager.h"
 #include "platform/app/runtime.h"
 #include "platform/library/library.h"
@@ -25,7 +24,6 @@
 #include "save/TextManager.h"
 #include "services/AdManager.h"
 #include "services/MyDB.h"
-#include "services/SysUtil.h"
 #include "sound/SoundDG.h"
 #include "sound/SoundMaster.h"
 #include "save/DataIkouPop.h"
@@ -35,89 +33,44 @@ namespace {
 constexpr const char* kName = "Main";
 }
 
-Main* Main::instance_ = nullptr;
-
-Main::Main() : mainShori(std::make_unique<MainShori>()), myDB(std::make_unique<MyDB>()) { name = "main"; }
-
-Main::~Main() {
-  keyListener_.disconnect();
-  if (instance_ != this) return;
-  // The dialog drops its taps from the click registry, so it goes first.
-  if (auto pop = DataIkouPop::instance()) pop->dispose();
-  DataIkouPop::setLinks({});
-  hooks = {};
-  saveTransfer_.reset();
-  MainLink::reset();
-  sceneController.reset();
-  buttonManager.reset();
-  myClickManager.reset();
-  saveDataManager.reset();
-  if (pro) pro->setMusicFront(nullptr);
-  soundMaster.reset();
-  adManager.reset();
-  instance_ = nullptr;
-  MySqlLite::forgetAll();
+Main::Main() {
+  name = "main";
+  mainShori = std::make_unique<MainShori>();
+  myDB = std::make_unique<MyDB>();
 }
+
+// The managers go with the context, in the reverse of their start-up order.
+Main::~Main() = default;
 
 std::shared_ptr<Main> Main::create(MainOptions options) {
   auto m = std::make_shared<Main>();
-  if (instance_) return m;
-  instance_ = m.get();
-  if (auto* runtime = rt::Runtime::current()) runtime->stage().addChild(m);
+  if (!m->becomeCurrent()) return m;
+  m->runtime = options.runtime;
+  m->rootDisplay = m;
+  if (m->runtime) m->runtime->stage().addChild(m);
   m->startUp(std::move(options));
   return m;
-}
-
-// The save-transfer dialog and its client; the scene controller shows or closes the dialog after
-// every change through the hooks.
-void Main::wireTransferDialog() {
-  auto* store = dynamic_cast<MySqlLite*>(so);
-  if (!store) return;
-  saveTransfer_ = std::make_unique<SaveTransfer>(*store, SaveTransfer::Settings{std::to_string(appID), domain});
-  DataIkouPop::Links links;
-  links.root = std::static_pointer_cast<rt::DisplayObjectContainer>(shared_from_this());
-  links.so = so;
-  links.transfer = saveTransfer_.get();
-  links.clicks = myClickManager.get();
-  links.openContact = [](std::string& error) {
-    SysUtil::openContact();
-    error = DataIkouPop::kNoContact;
-    return false;
-  };
-  links.displayWidth = [this] { return double(displayWidth); };
-  links.displayHeight = [this] { return double(displayHeight); };
-  DataIkouPop::setLinks(std::move(links));
-  hooks.transfer.show = [] { DataIkouPop::show(); };
-  hooks.transfer.close = [] { DataIkouPop::close(); };
 }
 
 void Main::step(std::string_view stepName) {
   if (options_.onStep) options_.onStep(stepName);
 }
 
-bool Main::screenCovered() const {
-  if (sceneController && sceneController->loading->isShown()) return true;
-  if (!adManager) return false;
-  return adManager->_is_disp_interAdMC() || adManager->_is_disp_jishaWall() || adManager->_is_disp_jishaZengamen() ||
-         adManager->isPlayingVideoAd();
-}
-
 void Main::startUp(MainOptions options) {
   options_ = std::move(options);
   domain = options_.domain.empty() ? std::string(PRODUCTION_DOMAIN) : options_.domain;
   push_domain = std::string(PUSH_DOMAIN);
-  rt::Runtime* runtime = rt::Runtime::current();
 
   // The desktop build ships no master database: the runner's stand-in for it lives beside the
   // saves, never in the asset folder.
-  files_ = std::make_unique<rt::Files>(options_.dataDir, options_.dataDir);
-  saveErrorPanel_ = std::make_unique<SaveErrorPanelMC>(
+  files = std::make_unique<rt::Files>(options_.dataDir, options_.dataDir);
+  saveErrorPanel = std::make_unique<SaveErrorPanelMC>(
       std::static_pointer_cast<rt::DisplayObjectContainer>(shared_from_this()), [this] { return chudanFlg == 1; });
-  so = MySqlLite::getLocal(appPrefix, SaveEnv{files_.get(), saveErrorPanel_.get(), Device::isWindows()});
+  so = MySqlLite::getLocal(appPrefix, SaveEnv{files.get(), saveErrorPanel.get(), Device::isWindows()});
   step("so");
 
   mainShori->init();
-  saveErrorPanel_->setDisplaySize(displayWidth, displayHeight);
+  saveErrorPanel->setDisplaySize(displayWidth, displayHeight);
   step("mainShori");
 
   if (runtime)
@@ -137,7 +90,7 @@ void Main::startUp(MainOptions options) {
   step("adManager");
 
   sceneController = std::make_unique<SceneController>(
-      this, adManager.get(), [this](const SceneClass& p, const SceneClass& n) { return interAdCheckCallback(p, n); });
+      this, [this](const SceneClass& p, const SceneClass& n) { return interAdCheckCallback(p, n); });
   sceneController->set_fps_ok_per(80);
   sceneController->set_fps_ok_sec(1);
   sceneController->registScence("TitleScene");
@@ -146,48 +99,21 @@ void Main::startUp(MainOptions options) {
   step("sceneController");
 
   myClickManager = std::make_unique<MyClickManager>(0);
-  MainLink& link = MainLink::get();
-  link.fps = [this] { return fps; };
-  link.playSE = [this](const std::string& id) {
-    if (soundMaster) soundMaster->playSE(id);
-  };
-  link.isRoot = [this](const rt::DisplayObject& obj) { return &obj == this; };
-  link.isScene = [](const rt::DisplayObject& obj) { return dynamic_cast<const IFScene*>(&obj) != nullptr; };
-  link.screenCovered = [this] { return screenCovered(); };
-  wireTransferDialog();
+  // The client of the save transfer, behind the dialog that the scene controller shows.
+  if (auto* store = dynamic_cast<MySqlLite*>(so.get()))
+    saveTransfer = std::make_unique<SaveTransfer>(*store, SaveTransfer::Settings{std::to_string(appID), domain});
   step("myClickManager");
 
   pro = std::make_unique<Pro>(displayWidth, displayHeight, displayHeightMax);
   pro->setTestMode(1);
   step("pro");
 
-  saveDataManager = std::make_unique<SaveDataManager>(*so, pro.get());
-  SaveDataManager::Services services;
-  services.volOnBGM = [this] {
-    if (soundMaster) soundMaster->volOnBGM();
-  };
-  services.volOffBGM = [this] {
-    if (soundMaster) soundMaster->volOffBGM();
-  };
-  services.volOnSE = [this] {
-    if (soundMaster) soundMaster->volOnSE();
-  };
-  services.volOffSE = [this] {
-    if (soundMaster) soundMaster->volOffSE();
-  };
-  services.enableVideoAdSkipMode = [this](bool on) {
-    if (adManager) adManager->enableVideoAdSkipMode(on);
-  };
-  services.sinsaCheck = [this] { return !adManager || adManager->sinsaCheck(); };
-  services.sendEventUnique = [](const std::string& n, int stageNo) { SysUtil::sendEventUnique(n, stageNo); };
-  services.sendEvent = [](const std::string& n, int stageNo) { SysUtil::sendEvent(n, stageNo); };
-  saveDataManager->setServices(std::move(services));
+  saveDataManager = std::make_unique<SaveDataManager>(*so, pro.get(), this);
   step("saveDataManager");
 
-  soundMaster = std::make_unique<SoundMaster>(SoundHost{so, fps, [this] { return chudanFlg; }});
+  soundMaster = std::make_unique<SoundMaster>(*this);
   SoundDG::regist(*soundMaster);
   soundMaster->initMasterVolume();
-  pro->setMusicFront(soundMaster.get());
   step("soundMaster");
 
   bitmapDataMaster = std::make_shared<BitmapDataMaster>(this);
@@ -213,7 +139,7 @@ void Main::startUp(MainOptions options) {
   saveDataManager->createSaveData();
   step("createSaveData");
 
-  myDB->_install(so);
+  myDB->_install(so.get());
   step("install");
 
   sceneController->onetime_set_fps_ok_per(60);
@@ -230,7 +156,7 @@ void Main::startUp(MainOptions options) {
 bool Main::checkFiles() {
   std::vector<std::string> faults;
   std::set<std::string> files;
-  if (auto* runtime = rt::Runtime::current()) {
+  if (runtime) {
     rt::Library& lib = runtime->library();
     lib.preload();
     for (const rt::LibraryFault& f : lib.faults()) {

@@ -17,7 +17,6 @@
 #include "services/MyTenjin.h"
 #include "sound/SoundMaster.h"
 
-MainShori* MainShori::instance_ = nullptr;
 bool MainShori::chudanSystemFlg = false;
 bool MainShori::kuroobiFlg = false;
 bool MainShori::USE_FILL_BLACK = false;
@@ -30,13 +29,10 @@ double MainShori::screenResolutionX = 0;
 double MainShori::screenResolutionY = 0;
 std::string MainShori::vNo;
 
-MainShori::MainShori() : SystemBaseClass("MainShori") {
-  if (!instance_) instance_ = this;
-}
+MainShori::MainShori() : SystemBaseClass("MainShori") {}
 
 MainShori::~MainShori() {
-  if (instance_ != this) return;
-  instance_ = nullptr;
+  if (!initialised_) return;
   chudanSystemFlg = kuroobiFlg = USE_FILL_BLACK = false;
   STAGE_WIDTH = STAGE_HEIGHT = originalDisplayWidth = originalDisplayHeight = 0;
   screenScale = screenResolutionX = screenResolutionY = 0;
@@ -76,11 +72,14 @@ ScreenFit MainShori::fitScreen(double screenWidth, double screenHeight, bool win
   return f;
 }
 
+rt::Runtime* MainShori::runtime() const { return main ? main->runtime : nullptr; }
+
 void MainShori::init(bool enableDebugLog) {
   main = Main::getInstance();
   isEnabledDebugLog = enableDebugLog;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = this->runtime();
   if (!main || !runtime) return;
+  initialised_ = true;
   rt::Stage& stage = runtime->stage();
   stage.color = 0x000000;
 
@@ -139,7 +138,7 @@ void MainShori::deactivate(bool fromSystem) {
   if (tenjin) tenjin->onDeactivate();
   main->deactivateCallback();
 
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = this->runtime();
   auto silence = [runtime] {
     if (runtime && runtime->services().mixer) runtime->services().mixer->stopAll();
   };
@@ -158,7 +157,7 @@ void MainShori::activate(bool fromSystem) {
   if (!main || main->chudanFlg == 0) return;
   main->chudanFlg = 0;
   silencer_.disconnect();
-  if (auto* runtime = rt::Runtime::current()) runtime->setFrameRate(main->fps);
+  if (auto* runtime = this->runtime()) runtime->setFrameRate(main->fps);
   main->activateCallback();
   if (pushNotification) pushNotification->checkAuthStatusUpdate();
   if (notification) notification->cancelReservedNotifications();
@@ -222,6 +221,7 @@ void MainShori::idfaCompletionCallback(const std::string& idfa) {
 }
 
 void MainShori::exit() {
+  rt::Runtime* runtime = this->runtime();
   if (notification) notification->dispose();
   if (main) {
     main->exitCallback();
@@ -229,5 +229,5 @@ void MainShori::exit() {
     if (main->so) main->so->flush();
   }
   SystemBaseClass::exit();
-  if (auto* runtime = rt::Runtime::current()) runtime->requestQuit(0);
+  if (runtime) runtime->requestQuit(0);
 }

@@ -13,6 +13,9 @@ class MyShare;
 class MyPushNotifications;
 class MyNotifications;
 class MyTenjin;
+namespace rt {
+class Runtime;
+}
 
 // The fitted visible area (stage units) and the screen figures it came from.
 struct ScreenFit {
@@ -28,13 +31,11 @@ struct ScreenFit {
 // The app's lifecycle: the screen fit and the outside services at start-up, pause and resume of the
 // whole game, the reboot to the title after a long absence, and exit. The ad front and the share
 // service pause and resume through deactivate() and activate() with their default argument, which
-// marks the app's own pause; the runtime's events pass false.
+// marks the app's own pause; the runtime's events pass false. Main holds it (mainShori).
 class MainShori : public SystemBaseClass {
  public:
   MainShori();
   ~MainShori() override;
-
-  static MainShori* instance() { return instance_; }
 
   void init(bool enableDebugLog = false);
   // fromSystem true: the app's own pause (a video ad, the share sheet); the runtime's focus events
@@ -71,7 +72,10 @@ class MainShori : public SystemBaseClass {
   void idfaCompletionCallback(const std::string& idfa);
   static int64_t nowSec();
 
-  static MainShori* instance_;
+  rt::Runtime* runtime() const;
+
+  // init ran: this is the running game's lifecycle object, and the statics are its own.
+  bool initialised_ = false;
   rt::ScopedConnection onActivate_, onDeactivate_, onExit_;
   rt::ScopedConnection silencer_;
 };

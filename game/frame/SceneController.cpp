@@ -8,6 +8,7 @@
 #include "input/MyClickManager.h"
 #include "platform/core/timer.h"
 #include "platform/library/class_registry.h"
+#include "save/DataIkouPop.h"
 #include "save/MySqlLite.h"
 #include "services/AdManager.h"
 #include "services/InterAdType.h"
@@ -33,12 +34,13 @@ void guardedCall(const char* what, const std::function<void()>& fn) {
 }
 }  // namespace
 
-SceneController::SceneController(Main* main, AdManager* adManager, Decision interAdCheckCallback)
-    : main_(main), ad_(adManager), decide_(std::move(interAdCheckCallback)) {
+SceneController::SceneController(Main* main, Decision interAdCheckCallback)
+    : main_(main), decide_(std::move(interAdCheckCallback)) {
   loading = std::make_shared<Loading>();
   loading->changeToLoading();
-  if (main_) sqlStore_ = dynamic_cast<MySqlLite*>(main_->so);
 }
+
+AdManager* SceneController::ad() const { return main_ ? main_->adManager.get() : nullptr; }
 
 SceneController::~SceneController() {
   fpsCheck_.disconnect();
@@ -54,7 +56,7 @@ void SceneController::registScence(const SceneClass& sceneClass) { registry_.pus
 bool SceneController::paused() const { return main_ && main_->chudanFlg == 1; }
 
 bool SceneController::interOnScreen() const {
-  return ad_ && (ad_->_is_disp_interAdMC() || ad_->isPlayingInterstitial());
+  return ad() && (ad()->_is_disp_interAdMC() || ad()->isPlayingInterstitial());
 }
 
 void SceneController::raiseCurtain() {
@@ -80,11 +82,11 @@ void SceneController::sceneChange(const SceneClass& sceneClass) {
   cm_disp_checkFlg_ = true;
   currentInterEventTag_ = std::string(InterAdType::SCENE_CHANGE);
   started_ = false;
-  if (!beforeClass_.empty() && ad_) ad_->addSceneChangeCnt();
+  if (!beforeClass_.empty() && ad()) ad()->addSceneChangeCnt();
 
   showInterFlg_ = false;
   if (decide_ && decide_(beforeClass_, targetClass_)) showInterFlg_ = cm_hairimasu_check();
-  if (ad_) ad_->closeAllAdsAndJisha();
+  if (ad()) ad()->closeAllAdsAndJisha();
 
   gateStartMs_ = rt::getTimer();
   gateCount_ = 0;
@@ -92,8 +94,7 @@ void SceneController::sceneChange(const SceneClass& sceneClass) {
   usePer_ = onetimeFpsOkPer_ > 0 ? onetimeFpsOkPer_ : fpsOkPer_;
   useSec_ = onetimeFpsOkSec_ > 0 ? onetimeFpsOkSec_ : fpsOkSec_;
   closedHandled_ = false;
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   if (main_ && !fpsCheck_.connected())
     fpsCheck_ = main_->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { fpsCheck(); });
 
@@ -134,40 +135,48 @@ void SceneController::fpsCheck() {
     loading->keepFadeOut();
     return;
   }
-  if (showInterFlg_) {
-    const int fps = main_ ? main_->fps : 24;
-    if (leadState_ == 0) {
-      leadState_ = 2;
-      leadCount_ = 0;
-      return;
-    }
-    if (leadState_ == 2) {
-      if (++leadCount_ >= fps / 2.5) leadState_ = 3;
-      return;
-    }
-    if (leadState_ == 3 && cm_disp_checkFlg_) {
-      cm_disp_checkFlg_ = false;
-      if (cm_disp_start()) {
-        loading->keepFadeOut();
-        return;
-      }
+  if (showInterFlg_ && leadInStep((main_ ? main_->fps : 24) / 2.5, false)) return;
+  finishChange();
+}
+
+bool SceneController::leadInStep(double ticks, bool goOn) {
+  if (leadState_ == LeadIn::Idle) {
+    leadState_ = LeadIn::Counting;
+    leadCount_ = 0;
+    if (!goOn) return true;
+  }
+  if (leadState_ == LeadIn::Counting) {
+    if (++leadCount_ < ticks) return true;
+    leadState_ = LeadIn::Ready;
+    if (!goOn) return true;
+  }
+  if (cm_disp_checkFlg_) {
+    cm_disp_checkFlg_ = false;
+    if (cm_disp_start()) {
+      loading->keepFadeOut();
+      return true;
     }
   }
-  finishChange();
+  return false;
+}
+
+void SceneController::resetLeadIn() {
+  leadState_ = LeadIn::Idle;
+  leadCount_ = 0;
 }
 
 void SceneController::curtainClosed() {
   beforeSceneDelete();
   targetSceneCreate();
-  if (sqlStore_) sqlStore_->backupEXE();
+  if (auto* store = main_ ? dynamic_cast<MySqlLite*>(main_->so.get()) : nullptr) store->backupEXE();
   raiseCurtain();
   loading->keepFadeOut();
-  if (ad_ && ad_->_is_disp_interAdMC()) {
-    ad_->interAdKeepTop();
+  if (ad() && ad()->_is_disp_interAdMC()) {
+    ad()->interAdKeepTop();
     blackObiDisplay();
   }
   if (main_ && !beforeClass_.empty() && beforeClass_ == main_->titleSceneClass) {
-    if (auto* shori = MainShori::instance(); shori && shori->optIn) shori->optIn->call();
+    if (main_->mainShori && main_->mainShori->optIn) main_->mainShori->optIn->call();
   }
 }
 
@@ -209,43 +218,42 @@ void SceneController::targetSceneCreate() {
 }
 
 bool SceneController::cm_hairimasu_check() {
-  if (!ad_) return false;
-  if (ad_->isSinsaMode() || ad_->isNoAdMode()) return false;
-  if (ad_->_is_disp_interAdMC()) return false;
-  if (ad_->isReadyInterstitial()) return true;
-  return ad_->isReadyInterAdRectan();
+  if (!ad()) return false;
+  if (ad()->isSinsaMode() || ad()->isNoAdMode()) return false;
+  if (ad()->_is_disp_interAdMC()) return false;
+  if (ad()->isReadyInterstitial()) return true;
+  return ad()->isReadyInterAdRectan();
 }
 
 bool SceneController::cm_disp_start() {
-  if (!ad_) return false;
-  if (ad_->isReadyInterstitial()) {
+  if (!ad()) return false;
+  if (ad()->isReadyInterstitial()) {
     std::string tag = std::move(currentInterEventTag_);
     currentInterEventTag_.clear();
-    ad_->playInterstitial(
+    ad()->playInterstitial(
         tag, [this](const std::string& result) { interstitialFinishedCallback(result); },
         std::string(InterAdType::SCENE_CHANGE));
     return true;
   }
-  if (ad_->isReadyInterAdRectan()) return ad_->_start_interAdMC(std::string(InterAdType::SCENE_CHANGE));
+  if (ad()->isReadyInterAdRectan()) return ad()->_start_interAdMC(std::string(InterAdType::SCENE_CHANGE));
   return false;
 }
 
 void SceneController::interstitialFinishedCallback(const std::string& result) {
-  if (!ad_) return;
+  if (!ad()) return;
   if (result == VideoAdResult::FAILED || result == VideoAdResult::TIMEOUT) {
-    if (ad_->isReadyInterAdRectan())
-      ad_->_start_interAdMC(std::string(InterAdType::SCENE_CHANGE));
+    if (ad()->isReadyInterAdRectan())
+      ad()->_start_interAdMC(std::string(InterAdType::SCENE_CHANGE));
     else
-      ad_->callInterAdEndCallback();
+      ad()->callInterAdEndCallback();
     return;
   }
-  ad_->callInterAdEndCallback();
-  ad_->resetInterAdCondition();
+  ad()->callInterAdEndCallback();
+  ad()->resetInterAdCondition();
 }
 
 void SceneController::finishChange() {
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   loading->startFadeIn([this] { loadingFinishedCallback(); });
   fpsCheck_.disconnect();
   transferDialog();
@@ -259,18 +267,21 @@ void SceneController::finishChange() {
 }
 
 void SceneController::loadingFinishedCallback() {
-  if (ad_) ad_->unHideAllAds();
+  if (ad()) ad()->unHideAllAds();
 }
 
 void SceneController::transferDialog() {
   if (!main_) return;
-  BaseSharedObject* so = main_->so;
+  BaseSharedObject* so = main_->so.get();
   bool pending = false;
   if (so) {
     auto it = so->data.find("dataikou");
     pending = so->torikomiSaikidou() || (it != so->data.end() && it->second.toInt() == 1);
   }
-  callHook(pending ? main_->hooks.transfer.show : main_->hooks.transfer.close);
+  if (pending)
+    DataIkouPop::show();
+  else
+    DataIkouPop::close();
 }
 
 void SceneController::showInterNow(const std::string& eventTag) {
@@ -281,11 +292,10 @@ void SceneController::showInterNow(const std::string& eventTag) {
   currentInterEventTag_ = eventTag;
   loading->changeToShowInterNow();
   raiseCurtain();
-  if (ad_) ad_->hideAllAds();
+  if (ad()) ad()->hideAllAds();
   loading->startFadeOut();
   closedHandled_ = false;
-  leadState_ = 0;
-  leadCount_ = 0;
+  resetLeadIn();
   if (main_) cmLoop_ = main_->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { cm_loop(); });
 }
 
@@ -301,24 +311,8 @@ void SceneController::cm_loop() {
     loading->keepFadeOut();
     return;
   }
-  const int fps = main_ ? main_->fps : 24;
-  if (leadState_ == 0) {
-    leadState_ = 2;
-    leadCount_ = 0;
-  }
-  if (leadState_ == 2) {
-    if (++leadCount_ < fps / 1.2) return;
-    leadState_ = 3;
-  }
-  if (leadState_ == 3 && cm_disp_checkFlg_) {
-    cm_disp_checkFlg_ = false;
-    if (cm_disp_start()) {
-      loading->keepFadeOut();
-      return;
-    }
-  }
-  leadState_ = 0;
-  leadCount_ = 0;
+  if (leadInStep((main_ ? main_->fps : 24) / 1.2, true)) return;
+  resetLeadIn();
   loading->startFadeIn([this] { loadingFinishedCallback(); });
   cmLoop_.disconnect();
 }

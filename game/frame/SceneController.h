@@ -11,7 +11,6 @@
 
 class Main;
 class AdManager;
-class MySqlLite;
 
 // Swaps the scenes under the loading curtain. A change (toScene) removes the old scene at once,
 // decides whether an interstitial follows, closes the curtain; once the curtain has closed it
@@ -24,7 +23,9 @@ class SceneController {
  public:
   using Decision = std::function<bool(const SceneClass& previous, const SceneClass& next)>;
 
-  SceneController(Main* main, AdManager* adManager, Decision interAdCheckCallback);
+  // The entry object is the root the scenes and the curtain go on, and the context the
+  // controller takes the ad front, the save store and the services from.
+  SceneController(Main* main, Decision interAdCheckCallback);
   ~SceneController();
   SceneController(const SceneController&) = delete;
   SceneController& operator=(const SceneController&) = delete;
@@ -77,11 +78,10 @@ class SceneController {
   void transferDialog();
   bool paused() const;
   bool interOnScreen() const;
+  AdManager* ad() const;
 
   Main* main_;
-  AdManager* ad_;
   Decision decide_;
-  MySqlLite* sqlStore_ = nullptr;
 
   std::vector<SceneClass> registry_;
   SceneClass targetClass_;
@@ -103,7 +103,15 @@ class SceneController {
   bool showInterFlg_ = false;
   bool cm_disp_checkFlg_ = false;
   std::string currentInterEventTag_;
-  int leadState_ = 0;
+  // The lead-in before an interstitial: armed, then counting ticks, then ready to show.
+  enum class LeadIn { Idle, Counting, Ready };
+  // One tick of the lead-in and the one attempt to show; true while the curtain holds (the tick
+  // ends here), false when it may open. With goOn, arming and the end of the count go on to the
+  // next stage in the same tick; without, each ends the tick.
+  bool leadInStep(double ticks, bool goOn);
+  void resetLeadIn();
+
+  LeadIn leadState_ = LeadIn::Idle;
   double leadCount_ = 0;
 
   rt::ScopedConnection fpsCheck_;

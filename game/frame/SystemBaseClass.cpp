@@ -14,19 +14,26 @@ void SystemBaseClass::exit() {
 void SystemBaseClass::onActivate() { BaseClass::onActivate(); }
 void SystemBaseClass::onDeactivate() { BaseClass::onDeactivate(); }
 
+BaseSharedObject* SystemBaseClass::store() const {
+  if (store_) return store_;
+  return main ? main->so.get() : nullptr;
+}
+
 SaveValue SystemBaseClass::getFromDB(const std::string& key, SaveValue defaultValue) const {
-  if (!main || !main->so) return defaultValue;
-  auto it = main->so->data.find(key);
-  if (it == main->so->data.end() || it->second.isNullish()) return defaultValue;
+  BaseSharedObject* so = store();
+  if (!so) return defaultValue;
+  auto it = so->data.find(key);
+  if (it == so->data.end() || it->second.isNullish()) return defaultValue;
   return it->second;
 }
 
 void SystemBaseClass::setForDB(const std::string& key, SaveValue value, bool flush) {
-  if (!main || !main->so) return;
-  main->so->data[key] = std::move(value);
+  BaseSharedObject* so = store();
+  if (!so) return;
+  so->data[key] = std::move(value);
   if (flush) flushDB();
 }
 
 void SystemBaseClass::flushDB() {
-  if (main && main->so) main->so->flush();
+  if (BaseSharedObject* so = store()) so->flush();
 }

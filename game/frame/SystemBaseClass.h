@@ -6,6 +6,7 @@
 #include "save/SaveValue.h"
 
 class Main;
+class BaseSharedObject;
 
 // The service base: a BaseClass that holds the entry object (taken from Main::getInstance() when it
 // is made; none for an object made before Main registered itself, and none after exit) and reads and
@@ -19,6 +20,8 @@ class SystemBaseClass : public BaseClass {
   void onDeactivate() override;
 
   bool supportedPlatform() const { return isSupportedPlatform; }
+  // Reads and writes this store in place of the entry object's (a service under test).
+  void useStore(BaseSharedObject* store) { store_ = store; }
 
  protected:
   // The stored value, or defaultValue when the key is absent or holds null. Values come back as
@@ -29,6 +32,12 @@ class SystemBaseClass : public BaseClass {
   // Writes the store's changes; the store reports its own failures.
   void flushDB();
 
+  // The save store: the one given to useStore, else the entry object's; none without either.
+  BaseSharedObject* store() const;
+
   Main* main = nullptr;
   bool isSupportedPlatform = true;
+
+ private:
+  BaseSharedObject* store_ = nullptr;
 };

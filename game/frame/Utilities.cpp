@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/display/movie_clip.h"
@@ -119,7 +120,7 @@ std::string Str::numberFormat(double value) {
 }
 
 double Random::uniform() {
-  if (auto* r = rt::Runtime::current(); r && r->services().random) return r->services().random->uniform();
+  if (auto* r = GameContext::currentRuntime(); r && r->services().random) return r->services().random->uniform();
   static std::mt19937_64 engine{std::random_device{}()};
   return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
 }

@@ -1,7 +1,7 @@
 #include "input/ButtonManager.h"
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/bitmap.h"
@@ -49,25 +49,25 @@ int ButtonManager::size() {
 
 // ---- registration -------------------------------------------------------------------------------
 
-void ButtonManager::addEventListenerDownUp(const Target& t, TouchCallback fn, double s, int k) {
-  regist(t, std::move(fn), s, k, -0.5, -0.5);
+rt::LifeToken ButtonManager::addEventListenerDownUp(const Target& t, TouchCallback fn, double s, int k) {
+  return regist(t, std::move(fn), s, k, -0.5, -0.5);
 }
-void ButtonManager::addEventListenerDownStandard(const Target& t, TouchCallback fn, double s, int k) {
-  regist(t, std::move(fn), s, k, -0.5, -1);
+rt::LifeToken ButtonManager::addEventListenerDownStandard(const Target& t, TouchCallback fn, double s, int k) {
+  return regist(t, std::move(fn), s, k, -0.5, -1);
 }
-void ButtonManager::addEventListenerUpStandard(const Target& t, TouchCallback fn, double s, int k) {
-  regist(t, std::move(fn), s, k, -0.5, 0);
+rt::LifeToken ButtonManager::addEventListenerUpStandard(const Target& t, TouchCallback fn, double s, int k) {
+  return regist(t, std::move(fn), s, k, -0.5, 0);
 }
-void ButtonManager::addEventListenerRightStandard(const Target& t, TouchCallback fn, double s, int k) {
-  regist(t, std::move(fn), s, k, -1, -0.5);
+rt::LifeToken ButtonManager::addEventListenerRightStandard(const Target& t, TouchCallback fn, double s, int k) {
+  return regist(t, std::move(fn), s, k, -1, -0.5);
 }
-void ButtonManager::addEventListenerLeftStandard(const Target& t, TouchCallback fn, double s, int k) {
-  regist(t, std::move(fn), s, k, 0, -0.5);
+rt::LifeToken ButtonManager::addEventListenerLeftStandard(const Target& t, TouchCallback fn, double s, int k) {
+  return regist(t, std::move(fn), s, k, 0, -0.5);
 }
 
-void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey, double cornerX,
-                           double cornerY) {
-  if (!targetMC) return;
+rt::LifeToken ButtonManager::regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey,
+                                    double cornerX, double cornerY) {
+  if (!targetMC) return rt::LifeToken::none();
   if (changeScale == 0) changeScale = 1;  // the factor divides the holder's scale
 
   // A button registered before keeps its one holder: take it out while the button is measured.
@@ -84,7 +84,7 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   holder->removeChildren();
   holder->x = holder->y = 0;
   holder->scaleX = holder->scaleY = 1;
-  if (auto* rtm = rt::Runtime::current()) {
+  if (auto* rtm = GameContext::currentRuntime()) {
     auto bmp = std::make_shared<rt::Bitmap>(rtm->library().bitmapData(kHitAreaBitmap));
     if (bmp->bitmapData && bmp->bitmapData->width() > 0 && bmp->bitmapData->height() > 0) {
       bmp->scaleX = w / bmp->bitmapData->width();
@@ -98,19 +98,16 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   // Every touch on the drawing or the rectangle has the button itself as its target.
   targetMC->mouseChildren = false;
 
+  // A button registered before lets go of its click registrations, which are made afresh with the
+  // same handlers.
+  if (Entry* before = find(targetMC.get())) {
+    before->press.end();
+    before->leave.end();
+  }
   std::weak_ptr<rt::DisplayObjectContainer> wb = targetMC;
-  std::weak_ptr<int> life = life_;
-  clicks_.addEventListenerDownUp(
-      targetMC,
-      [this, life, wb](rt::Event&) {
-        if (life.lock()) onDown(wb);
-      },
-      [this, life, wb](rt::Event& e) {
-        if (life.lock()) onUp(wb, e);
-      });
-  clicks_.addEventListenerOut(targetMC, [this, life, wb](rt::Event&) {
-    if (life.lock()) onOut(wb);
-  });
+  auto press = clicks_.addEventListenerDownUp(
+      targetMC, [this, wb](rt::Event&) { onDown(wb); }, [this, wb](rt::Event& e) { onUp(wb, e); });
+  auto leave = clicks_.addEventListenerOut(targetMC, [this, wb](rt::Event&) { onOut(wb); });
 
   Entry* en = find(targetMC.get());
   if (!en) {
@@ -119,6 +116,8 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
     en->button = targetMC;
     en->raw = targetMC.get();
   }
+  en->press = std::move(press);
+  en->leave = std::move(leave);
   en->hitArea = holder;
   en->function = std::move(fn);
   en->effectScale = changeScale;
@@ -126,8 +125,16 @@ void ButtonManager::regist(const Target& targetMC, TouchCallback fn, double chan
   en->stdScaleY = targetMC->scaleY;
   en->oldTapTime = static_cast<double>(rt::getTimer());
   en->oldTapChancelFlg = 0;
+  rt::LifeToken owner([this, manager = life_.watch(), wb] {
+    if (!manager.alive()) return;
+    auto b = wb.lock();
+    Entry* e = b ? find(b.get()) : nullptr;
+    if (e && !e->owner.alive()) forget(b);
+  });
+  en->owner = owner.watch();
   changeSoundEfect(targetMC, std::nullopt);
   if (setKey != NO_KEY) clicks_.setKey(targetMC, setKey);
+  return owner;
 }
 
 void ButtonManager::changeSoundEfect(const Target& targetMC, std::optional<std::string> seStr) {
@@ -204,7 +211,7 @@ void ButtonManager::onUp(const std::weak_ptr<rt::DisplayObjectContainer>& wb, rt
   auto fn = en->function;  // the callback may change the tables
   if (fn) Log::guarded("ButtonManager", "callback", [&] { fn(e); });
   // The sound is looked up after the callback has returned.
-  if (Entry* after = find(b.get())) MainLink::playSound(after->sound);
+  if (Entry* after = find(b.get())) GameContext::playSound(after->sound);
 }
 
 void ButtonManager::onOut(const std::weak_ptr<rt::DisplayObjectContainer>& wb) { endPress(wb.lock()); }

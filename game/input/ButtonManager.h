@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/MyClickManager.h"
+#include "platform/core/life.h"
 #include "platform/display/sprite.h"
 
 // The invisible full-size hit rectangle that a registration lays into a button as its topmost child.
@@ -15,6 +16,10 @@ class ButtonHitArea : public rt::Sprite {};
 // shrink while pressed, the callback on a release over the button, then the click sound; a press
 // within 100 ms of the last accepted one (or of the registration) is refused. Buttons are held
 // weakly; a button that ceases to exist leaves the tables with it.
+//
+// A registration returns a token that the button's owner keeps: when it goes, the button is forgotten
+// as by removeEventListenerSingle, unless the button was registered again since (the newer token is
+// in charge then). The removal operations work as before, whatever the tokens.
 class ButtonManager {
  public:
   static constexpr int NO_KEY = 99999;
@@ -28,20 +33,20 @@ class ButtonManager {
   using Target = std::shared_ptr<rt::DisplayObjectContainer>;
 
   // Origin at the centre.
-  void addEventListenerDownUp(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                              int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerDownUp(const Target& targetMC, TouchCallback callBackFunction,
+                                                     double changeScale = 1, int setKey = NO_KEY);
   // Origin at the bottom centre.
-  void addEventListenerDownStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                    int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerDownStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                           double changeScale = 1, int setKey = NO_KEY);
   // Origin at the top centre.
-  void addEventListenerUpStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                  int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerUpStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                         double changeScale = 1, int setKey = NO_KEY);
   // Origin at the right middle.
-  void addEventListenerRightStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                     int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerRightStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                            double changeScale = 1, int setKey = NO_KEY);
   // Origin at the left middle.
-  void addEventListenerLeftStandard(const Target& targetMC, TouchCallback callBackFunction, double changeScale = 1,
-                                    int setKey = NO_KEY);
+  [[nodiscard]] rt::LifeToken addEventListenerLeftStandard(const Target& targetMC, TouchCallback callBackFunction,
+                                                           double changeScale = 1, int setKey = NO_KEY);
 
   // None: the standard sound; the empty name: silent.
   void changeSoundEfect(const Target& targetMC, std::optional<std::string> seStr = std::nullopt);
@@ -71,10 +76,12 @@ class ButtonManager {
     double oldTapTime = 0;
     int oldTapChancelFlg = 0;
     std::weak_ptr<rt::DisplayObject> otherReduction;
+    rt::LifeToken press, leave;  // the button's registrations with the click registry
+    rt::LifeToken::Watch owner;  // the token of the latest registration, kept by the button's owner
   };
 
-  void regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey, double cornerX,
-              double cornerY);
+  rt::LifeToken regist(const Target& targetMC, TouchCallback fn, double changeScale, int setKey, double cornerX,
+                       double cornerY);
   Entry* find(const rt::DisplayObject* targetMC);
   void purge();
   void forget(const Target& button);
@@ -89,5 +96,5 @@ class ButtonManager {
   MyClickManager& clicks_;
   std::vector<Entry> entries_;
   std::string standardSeStr_ = "SE_BUTTON";
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;  // the owners' tokens reach the tables only while the manager exists
 };

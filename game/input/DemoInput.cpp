@@ -6,7 +6,7 @@ RT_REGISTER_CLASS("DemoInput", DemoInput);
 
 DemoInput::DemoInput(std::string_view symbol) : rt::MovieClip(symbol) {
   if (auto go = requireChild<rt::DisplayObjectContainer>("button_go"))
-    buttons_.addEventListenerDownUp(go, [this](rt::Event&) { clickFlg_ = CLICK_GO; }, 0.9);
+    goTap_ = buttons_.addEventListenerDownUp(go, [this](rt::Event&) { clickFlg_ = CLICK_GO; }, 0.9);
   auto list = requireChild<rt::Sprite>("mc_list");
   if (list) {
     if (auto window = requireChild<rt::DisplayObject>("mc_window")) list->setMask(window);
@@ -19,12 +19,7 @@ DemoInput::DemoInput(std::string_view symbol) : rt::MovieClip(symbol) {
   frame_ = addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { play_loop(); });
 }
 
-DemoInput::~DemoInput() {
-  frame_.disconnect();
-  anim_.remove();
-  if (scroll_) scroll_->_remove();
-  buttons_.removeEventListenerAll();
-}
+DemoInput::~DemoInput() = default;
 
 void DemoInput::play_loop() {
   const int click = clickFlg_;

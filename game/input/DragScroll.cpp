@@ -1,6 +1,6 @@
 #include "input/DragScroll.h"
 
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/display/stage.h"
 
@@ -64,8 +64,9 @@ void glide(Axis s, double& pos, double minPos, double maxPos) {
 
 std::weak_ptr<rt::DisplayObject> listenScene(const rt::DisplayObject& content, Connections& out,
                                              const TouchCallback& noTouch) {
+  const GameContext* context = GameContext::current();
   for (rt::DisplayObject* p = content.parent(); p; p = p->parent()) {
-    if (!MainLink::sceneObject(*p)) continue;
+    if (!context || !context->isScene(*p)) continue;
     auto scene = p->weak_from_this();
     if (auto sc = scene.lock()) {
       out.emplace_back(sc->addEventListener(rt::EventType::MOUSE_UP, noTouch));
@@ -76,16 +77,17 @@ std::weak_ptr<rt::DisplayObject> listenScene(const rt::DisplayObject& content, C
   return {};
 }
 
-void listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Connections& out,
-                   const TouchCallback& down, const TouchCallback& move, const TouchCallback& noTouch) {
-  clicks.addEventListenerMove(obj, move);
+rt::LifeToken listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Connections& out,
+                            const TouchCallback& down, const TouchCallback& move, const TouchCallback& noTouch) {
+  rt::LifeToken moves = clicks.addEventListenerMove(obj, move);
   out.emplace_back(obj->addEventListener(rt::EventType::MOUSE_DOWN, down));
   out.emplace_back(obj->addEventListener(rt::EventType::MOUSE_UP, noTouch));
   out.emplace_back(obj->addEventListener(rt::EventType::ROLL_OUT, noTouch));
+  return moves;
 }
 
 void listenWindowLeave(Connections& out, const TouchCallback& leave) {
-  if (auto* r = rt::Runtime::current()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
+  if (auto* r = GameContext::currentRuntime()) out.emplace_back(r->stage().addEventListener("mouseLeave", leave));
 }
 
 // ---- ScrollBar ----------------------------------------------------------------------------------
@@ -99,21 +101,16 @@ void ScrollBar::listenTrack(const TouchCallback& onMove) {
   if (!knob || !track) return;
   knob->mouseEnabled = false;
   if (auto c = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(knob)) c->mouseChildren = false;
-  clicks_.addEventListenerMove(track, onMove);
+  track_ = clicks_.addEventListenerMove(track, onMove);
 }
 
 void ScrollBar::listenSteps(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down, TouchCallback onUp,
                             TouchCallback onDown) {
   myUEbtn_ = up;
   mySHITAbtn_ = down;
-  std::weak_ptr<int> life = life_;
-  clicks_.addEventListener(up, [life, onUp = std::move(onUp)](rt::Event& e) {
-    if (life.lock()) onUp(e);
-  });
+  up_ = clicks_.addEventListener(up, std::move(onUp));
   clicks_.setDownMeido(up, 0);
-  clicks_.addEventListener(down, [life, onDown = std::move(onDown)](rt::Event& e) {
-    if (life.lock()) onDown(e);
-  });
+  down_ = clicks_.addEventListener(down, std::move(onDown));
   clicks_.setDownMeido(down, 0);
 }
 
@@ -121,6 +118,9 @@ void ScrollBar::_remove() {
   if (auto t = depthEventArea_.lock()) clicks_.removeEventListener(t);
   if (auto u = myUEbtn_.lock()) clicks_.removeEventListener(u);
   if (auto d = mySHITAbtn_.lock()) clicks_.removeEventListener(d);
+  track_.end();
+  up_.end();
+  down_.end();
   myBar_.reset();
   depthEventArea_.reset();
   myUEbtn_.reset();

@@ -8,6 +8,7 @@
 
 #include "input/MyClickManager.h"
 #include "platform/core/event.h"
+#include "platform/core/life.h"
 #include "platform/display/display_object.h"
 
 // What the vertical and the horizontal drag scroller share: the touch wiring, the drag and glide
@@ -50,8 +51,9 @@ using Connections = std::vector<rt::ScopedConnection>;
 // The nearest ancestor of `content` that is a scene; a release or roll-out over it calls noTouch.
 std::weak_ptr<rt::DisplayObject> listenScene(const rt::DisplayObject& content, Connections& out,
                                              const TouchCallback& noTouch);
-// Presses, releases and roll-outs on `obj`, and its moves while pressed through the click registry.
-void listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Connections& out,
+// Presses, releases and roll-outs on `obj`, and its moves while pressed through the click registry
+// (the registration's token is returned).
+[[nodiscard]] rt::LifeToken listenTouches(const rt::DisplayObjectPtr& obj, MyClickManager& clicks, Connections& out,
                    const TouchCallback& down, const TouchCallback& move, const TouchCallback& noTouch);
 // The pointer leaving the window calls leave.
 void listenWindowLeave(Connections& out, const TouchCallback& leave);
@@ -71,7 +73,8 @@ class ScrollBar {
 
   // The knob lets touches through to the track; moves over the pressed track go to onMove.
   void listenTrack(const TouchCallback& onMove);
-  // Clicks on the step buttons arrive 1 ms late: one that arrives after the bar has gone does nothing.
+  // Clicks on the step buttons arrive 1 ms late: one that arrives after the bar has gone does nothing,
+  // since the registrations go with the bar.
   void listenSteps(const rt::DisplayObjectPtr& up, const rt::DisplayObjectPtr& down, TouchCallback onUp,
                    TouchCallback onDown);
 
@@ -79,7 +82,7 @@ class ScrollBar {
   std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
 
  private:
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken track_, up_, down_;  // the parts' registrations
 };
 
 }  // namespace drag_scroll

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/Log.h"
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/core/timer.h"
 #include "platform/display/movie_clip.h"
@@ -28,7 +28,28 @@ bool isBelow(const rt::DisplayObject* obj, const rt::DisplayObject* ancestor) {
 MyClickManager::MyClickManager(double commonDownMeido) : commonDownMeido_(commonDownMeido) {}
 
 MyClickManager::~MyClickManager() {
+  life_.end();
   for (auto& r : myClickArr_) detach(*r);
+}
+
+TouchCallback& MyClick::setFunc(int n) {
+  switch (n) {
+    case 1: return setFunc1;
+    case 2: return setFunc2;
+    case 3: return setFunc3;
+    case 4: return setFunc4;
+    default: return setFunc5;
+  }
+}
+
+bool& MyClick::funcFlg(int n) {
+  switch (n) {
+    case 1: return func1Flg;
+    case 2: return func2Flg;
+    case 3: return func3Flg;
+    case 4: return func4Flg;
+    default: return func5Flg;
+  }
 }
 
 // ---- records ------------------------------------------------------------------------------------
@@ -51,7 +72,8 @@ std::shared_ptr<MyClick> MyClickManager::findOrAdd(const rt::DisplayObjectPtr& o
   r->obj = obj;
   r->raw = obj.get();
   r->self = r;
-  r->meido_change_ng = MainLink::rootObject(*obj) || MainLink::sceneObject(*obj);
+  const GameContext* context = GameContext::current();
+  r->meido_change_ng = context && (context->isRoot(*obj) || context->isScene(*obj));
   myClickArr_.push_back(r);
   return r;
 }
@@ -92,6 +114,7 @@ void MyClickManager::detach(MyClick& r) {
   r.upAnyFlg = false;
   r.setFunc1 = r.setFunc2 = r.setFunc3 = r.setFunc4 = r.setFunc5 = nullptr;
   r.func1Flg = r.func2Flg = r.func3Flg = r.func4Flg = r.func5Flg = false;
+  r.funcLife = {};
   stopPoll(r);
   r.moveTicker.reset();
   r.onDown.disconnect();
@@ -106,87 +129,115 @@ std::shared_ptr<MyClick> MyClickManager::clickRecord(const rt::DisplayObjectPtr&
   if (!obj) return nullptr;
   auto r = findOrAdd(obj);
   r->meido = commonDownMeido_;
-  if (r->func1Flg || r->func2Flg) return nullptr;
   return r;
 }
 
-void MyClickManager::addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+rt::LifeToken MyClickManager::registration(MyClick& r) {
+  return rt::LifeToken([this, registry = life_.watch(), w = r.self] {
+    if (!registry.alive()) return;
+    if (auto rec = w.lock()) release(*rec);
+  });
+}
+
+void MyClickManager::fill(MyClick& r, int n, const rt::LifeToken& life, TouchCallback fn) {
+  r.setFunc(n) = fn ? TouchCallback(life.guard(std::move(fn))) : TouchCallback();
+  r.funcFlg(n) = true;
+  r.funcLife[n - 1] = life.watch();
+}
+
+void MyClickManager::clearSlot(MyClick& r, int n) {
+  r.setFunc(n) = nullptr;
+  r.funcFlg(n) = false;
+  r.funcLife[n - 1] = {};
+  if (n == 1) r.downEventFlg = 0;
+  if (n == 2) {
+    r.upAnyFlg = false;
+    r.downFrameNextFlg = 0;
+  }
+  if (n == 3) {
+    stopPoll(r);
+    r.moveTicker.reset();
+  }
+}
+
+void MyClickManager::release(MyClick& r) {
+  bool left = false;
+  for (int n = 1; n <= 5; ++n) {
+    if (!r.funcFlg(n)) continue;
+    if (r.funcLife[n - 1].alive())
+      left = true;
+    else
+      clearSlot(r, n);
+  }
+  if (!left) detach(r);
+}
+
+rt::LifeToken MyClickManager::pressRelease(const rt::DisplayObjectPtr& obj, std::optional<TouchCallback> press,
+                                           std::optional<TouchCallback> release, bool twoFrames) {
   auto r = clickRecord(obj);
-  if (!r) return;
-  r->setFunc2 = std::move(func1);
-  r->func2Flg = true;
-  r->downEventFlg = 0;
+  if (!r) return rt::LifeToken::none();
+  if (r->func1Flg || r->func2Flg) return rt::LifeToken::none();
+  auto life = registration(*r);
+  if (press) fill(*r, 1, life, std::move(*press));
+  if (release) fill(*r, 2, life, std::move(*release));
+  r->downEventFlg = press ? 1 : 0;
+  if (twoFrames) {
+    r->downFrameNextFlg = 1;
+    showFrame(*r, 1);
+  }
   subscribeDownUpOut(*r, obj);
+  return life;
 }
 
-void MyClickManager::addEventListener2(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  auto r = clickRecord(obj);
-  if (!r) return;
-  r->setFunc2 = std::move(func1);
-  r->func2Flg = true;
-  r->downEventFlg = 0;
-  r->downFrameNextFlg = 1;
-  showFrame(*r, 1);
-  subscribeDownUpOut(*r, obj);
-}
-
-void MyClickManager::addEventListenerDown(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  auto r = clickRecord(obj);
-  if (!r) return;
-  r->setFunc1 = std::move(func1);
-  r->func1Flg = true;
-  r->downEventFlg = 1;
-  subscribeDownUpOut(*r, obj);
-}
-
-void MyClickManager::addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1,
-                                            TouchCallback func2) {
-  auto r = clickRecord(obj);
-  if (!r) return;
-  r->setFunc1 = std::move(func1);
-  r->setFunc2 = std::move(func2);
-  r->func1Flg = r->func2Flg = true;
-  r->downEventFlg = 1;
-  subscribeDownUpOut(*r, obj);
-}
-
-void MyClickManager::addEventListenerUP(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
+rt::LifeToken MyClickManager::oneSlot(const rt::DisplayObjectPtr& obj, int n, TouchCallback fn,
+                                      const std::function<void(MyClick&)>& setUp) {
+  if (!obj) return rt::LifeToken::none();
   auto r = findOrAdd(obj);
-  if (r->func2Flg) return;
-  r->setFunc2 = std::move(func1);
-  r->func2Flg = true;
-  r->upAnyFlg = true;
-  subscribeDownUpOut(*r, obj);
+  if (r->funcFlg(n)) return rt::LifeToken::none();
+  auto life = registration(*r);
+  fill(*r, n, life, std::move(fn));
+  setUp(*r);
+  return life;
 }
 
-void MyClickManager::addEventListenerMove(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  if (r->func3Flg) return;
-  r->setFunc3 = std::move(func1);
-  r->func3Flg = true;
-  r->moveTicker = std::make_shared<rt::DisplayObject>();
-  r->meido_change_ng = true;
-  subscribeDownUpOut(*r, obj);
+rt::LifeToken MyClickManager::addEventListener(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return pressRelease(obj, std::nullopt, std::move(func1), false);
 }
 
-void MyClickManager::addEventListenerOut(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  if (r->func4Flg) return;
-  r->setFunc4 = std::move(func1);
-  r->func4Flg = true;
-  subscribeOut(*r, obj);
+rt::LifeToken MyClickManager::addEventListener2(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return pressRelease(obj, std::nullopt, std::move(func1), true);
 }
 
-void MyClickManager::addEventListenerOver(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
-  if (!obj) return;
-  auto r = findOrAdd(obj);
-  if (r->func5Flg) return;
-  r->setFunc5 = std::move(func1);
-  r->func5Flg = true;
-  subscribeOver(*r, obj);
+rt::LifeToken MyClickManager::addEventListenerDown(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return pressRelease(obj, std::move(func1), std::nullopt, false);
+}
+
+rt::LifeToken MyClickManager::addEventListenerDownUp(const rt::DisplayObjectPtr& obj, TouchCallback func1,
+                                                     TouchCallback func2) {
+  return pressRelease(obj, std::move(func1), std::move(func2), false);
+}
+
+rt::LifeToken MyClickManager::addEventListenerUP(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return oneSlot(obj, 2, std::move(func1), [&](MyClick& r) {
+    r.upAnyFlg = true;
+    subscribeDownUpOut(r, obj);
+  });
+}
+
+rt::LifeToken MyClickManager::addEventListenerMove(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return oneSlot(obj, 3, std::move(func1), [&](MyClick& r) {
+    r.moveTicker = std::make_shared<rt::DisplayObject>();
+    r.meido_change_ng = true;
+    subscribeDownUpOut(r, obj);
+  });
+}
+
+rt::LifeToken MyClickManager::addEventListenerOut(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return oneSlot(obj, 4, std::move(func1), [&](MyClick& r) { subscribeOut(r, obj); });
+}
+
+rt::LifeToken MyClickManager::addEventListenerOver(const rt::DisplayObjectPtr& obj, TouchCallback func1) {
+  return oneSlot(obj, 5, std::move(func1), [&](MyClick& r) { subscribeOver(r, obj); });
 }
 
 // ---- keys and settings --------------------------------------------------------------------------
@@ -288,7 +339,7 @@ void MyClickManager::moveTimerStopAll() {
 // ---- touch handling -----------------------------------------------------------------------------
 
 std::shared_ptr<rt::Event> MyClickManager::keep(const rt::Event& e) {
-  const uint64_t turn = rt::Runtime::current() ? rt::Runtime::current()->turns() : 0;
+  const uint64_t turn = GameContext::currentRuntime() ? GameContext::currentRuntime()->turns() : 0;
   if (auto c = kept_.copy.lock()) {
     if (kept_.raw == &e && kept_.turn == turn && kept_.type == e.type && kept_.target == e.target.get() &&
         kept_.stageX == e.stageX && kept_.stageY == e.stageY)
@@ -305,12 +356,13 @@ void MyClickManager::schedule(const TouchCallback& fn, std::shared_ptr<rt::Event
                               const std::weak_ptr<rt::DisplayObject>& obj) {
   if (!fn) return;
   std::weak_ptr<rt::DisplayObject> target = original.target;
-  rt::setTimeout(1, [fn, e = std::move(e), target, obj] {
+  std::erase_if(scheduled_, [](const rt::Timeout& t) { return !t.pending(); });
+  scheduled_.push_back(rt::setTimeout(1, [fn, e = std::move(e), target, obj] {
     if (obj.expired()) return;  // the registered object is gone
     e->target = target.lock();
     runCallback(fn, *e);
     e->target.reset();
-  });
+  }));
 }
 
 void MyClickManager::onPress(MyClick& r, rt::Event& e) {

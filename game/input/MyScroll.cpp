@@ -100,9 +100,9 @@ MyScroll::MyScroll(const std::shared_ptr<rt::Sprite>& container, MyClickManager&
 MyScroll::~MyScroll() { _remove(); }
 
 void MyScroll::listenOn(const rt::DisplayObjectPtr& obj) {
-  drag_scroll::listenTouches(
+  registrations_.push_back(drag_scroll::listenTouches(
       obj, clicks_, connections_, [this](rt::Event& e) { _tapDown(&e); }, [this](rt::Event& e) { _move(e); },
-      [this](rt::Event& e) { _noTouch(&e); });
+      [this](rt::Event& e) { _noTouch(&e); }));
 }
 
 void MyScroll::addRegistHandler(const rt::DisplayObjectPtr& obj) {
@@ -233,6 +233,7 @@ void MyScroll::_remove() {
   for (auto& h : handlers_)
     if (auto o = h.lock()) clicks_.removeEventListener(o);
   handlers_.clear();
+  registrations_.clear();
   connections_.clear();
   container_.reset();
 }

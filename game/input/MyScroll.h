@@ -123,6 +123,7 @@ class MyScroll {
   std::vector<std::weak_ptr<rt::MovieClip>> containsMcs_;
   std::vector<std::weak_ptr<rt::DisplayObject>> handlers_;
   std::vector<rt::ScopedConnection> connections_;
+  std::vector<rt::LifeToken> registrations_;
 };
 
 // Stage y of the pointer for a touch event; without one, 0.

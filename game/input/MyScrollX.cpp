@@ -58,7 +58,7 @@ MyScrollX::MyScrollX(const std::shared_ptr<rt::Sprite>& container, MyClickManage
     : containerMC_(container), clicks_(clicks), dummyHitAreaMC_(std::make_shared<MyScrollDummySprite>()) {
   if (!container) return;
   parentScene_ = drag_scroll::listenScene(*container, connections_, [this](rt::Event& e) { onNoTouch(&e); });
-  drag_scroll::listenTouches(
+  registration_ = drag_scroll::listenTouches(
       container, clicks_, connections_, [this](rt::Event& e) { onTapDown(&e); }, [this](rt::Event& e) { onMove(e); },
       [this](rt::Event& e) { onNoTouch(&e); });
   drag_scroll::listenWindowLeave(connections_, [this](rt::Event& e) { onMouseLeave(&e); });
@@ -162,6 +162,7 @@ void MyScrollX::_remove() {
   onNoTouch(nullptr);
   depthManager_.reset();
   if (auto c = containerMC_.lock()) clicks_.removeEventListener(c);
+  registration_.end();
   connections_.clear();
   containerMC_.reset();
 }

@@ -93,4 +93,5 @@ class MyScrollX {
   std::weak_ptr<rt::Bitmap> widened_;
   double widenedFromScaleX_ = 1, widenedToScaleX_ = 1;
   std::vector<rt::ScopedConnection> connections_;
+  rt::LifeToken registration_;
 };

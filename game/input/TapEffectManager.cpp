@@ -1,6 +1,6 @@
 #include "input/TapEffectManager.h"
 
-#include "input/MainLink.h"
+#include "context/GameContext.h"
 #include "platform/library/class_registry.h"
 
 RT_REGISTER_CLASS("EffectMC", EffectMC);
@@ -67,7 +67,8 @@ void TapEffectManager::effectAllStop() {
     if (e) e->stopAnim();
 }
 
-bool TapEffectManager::checkEffectDispCondition() { return !MainLink::covered(); }
+bool TapEffectManager::checkEffectDispCondition() { GameContext* context = GameContext::current();
+  return !(context && context->screenCovered()); }
 
 void TapEffectManager::step() {
   const int tap = _tapFlg;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "input/MyClickManager.h"
 #include "platform/app/runtime.h"
@@ -18,15 +19,10 @@ namespace {
 
 constexpr const char* kPanels[] = {"top_in", "sousin_in", "sousin2_in", "jusin_in", "jusin2_in"};
 
-// The dialog's one instance and the links it is made with.
-std::shared_ptr<DataIkouPop>& theInstance() {
-  static std::shared_ptr<DataIkouPop> instance;
-  return instance;
-}
-
-DataIkouPop::Links& theLinks() {
-  static DataIkouPop::Links links;
-  return links;
+// The current context's slot of the one dialog, or null without a context.
+std::shared_ptr<DataIkouPop>* slot() {
+  GameContext* context = GameContext::current();
+  return context ? &context->dataIkouPop : nullptr;
 }
 
 // Set characters of the code trim: white space, "|" and the ideographic space U+3000.
@@ -57,33 +53,43 @@ size_t blankBefore(std::string_view s, size_t end) {
 
 // ---- class-wide ---------------------------------------------------------------------------------
 
-void DataIkouPop::setLinks(Links links) { theLinks() = std::move(links); }
-
 void DataIkouPop::show() {
-  if (!theInstance()) {
-    auto pop = std::make_shared<DataIkouPop>(theLinks());
-    pop->build();
-    if (!pop->popMc_) return;
-    theInstance() = std::move(pop);
+  auto* pop = slot();
+  if (!pop) return;
+  if (!*pop) {
+    auto made = std::make_shared<DataIkouPop>(*GameContext::current());
+    made->build();
+    if (!made->popMc_) return;
+    *pop = std::move(made);
   }
-  theInstance()->showPop();
+  (*pop)->showPop();
 }
 
 void DataIkouPop::close() {
-  if (auto& pop = theInstance()) pop->closePop();
+  if (auto instance = DataIkouPop::instance()) instance->closePop();
 }
 
-bool DataIkouPop::isShown() { return theInstance() && theInstance()->showFlg_; }
+bool DataIkouPop::isShown() {
+  auto instance = DataIkouPop::instance();
+  return instance && instance->showFlg_;
+}
 
-std::shared_ptr<DataIkouPop> DataIkouPop::instance() { return theInstance(); }
+std::shared_ptr<DataIkouPop> DataIkouPop::instance() {
+  auto* pop = slot();
+  return pop ? *pop : nullptr;
+}
 
 // ---- the dialog ---------------------------------------------------------------------------------
 
-DataIkouPop::DataIkouPop(Links links) : links_(std::move(links)) {}
+DataIkouPop::DataIkouPop(GameContext& context) : context_(context) {}
+
+BaseSharedObject* DataIkouPop::so() const { return context_.so.get(); }
+SaveTransfer* DataIkouPop::transfer() const { return context_.saveTransfer.get(); }
+MyClickManager* DataIkouPop::clicks() const { return context_.myClickManager.get(); }
 
 DataIkouPop::~DataIkouPop() {
   if (popMc_) {
-    if (links_.clicks) links_.clicks->removeEventListenerAll(popMc_);
+    if (clicks()) clicks()->removeEventListenerAll(popMc_);
     if (auto* parent = popMc_->parent()) parent->removeChild(popMc_.get());
   }
 }
@@ -92,11 +98,11 @@ void DataIkouPop::dispose() {
   std::shared_ptr<DataIkouPop> keep = weak_from_this().lock();  // alive to the end of this call
   closePop();
   popMc_.reset();
-  if (theInstance().get() == this) theInstance().reset();
+  if (context_.dataIkouPop.get() == this) context_.dataIkouPop.reset();
 }
 
 void DataIkouPop::build() {
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = context_.runtime;
   if (!runtime) {
     logError("show() @ ランタイムがありません");
     return;
@@ -116,7 +122,7 @@ void DataIkouPop::build() {
 }
 
 void DataIkouPop::showPop() {
-  auto root = links_.root.lock();
+  auto root = context_.rootDisplay.lock();
   if (!root || !popMc_) {
     logError("show() @ 表示先がありません");
     return;
@@ -129,12 +135,12 @@ void DataIkouPop::showPop() {
   showFlg_ = true;
   root->addChild(popMc_);
 
-  if (!links_.so || links_.so->torikomiSaikidou()) return;
+  if (!so() || so()->torikomiSaikidou()) return;
 
   hideAllPanels();
   setVisible("tushinchu", false);
-  auto it = links_.so->data.find("dataikou");
-  const int dataikou = it == links_.so->data.end() ? 0 : it->second.toInt();
+  auto it = so()->data.find("dataikou");
+  const int dataikou = it == so()->data.end() ? 0 : it->second.toInt();
   if (dataikou == 1) {
     centre("sousin2_in");
     setVisible("sousin2_in", true);
@@ -152,11 +158,11 @@ void DataIkouPop::closePop() {
   if (!popMc_) return;
   if (auto* parent = popMc_->parent()) parent->removeChild(popMc_.get());
   showFlg_ = false;
-  if (links_.clicks) links_.clicks->removeEventListenerAll(popMc_);
+  if (clicks()) clicks()->removeEventListenerAll(popMc_);
 }
 
 void DataIkouPop::registerTaps() {
-  if (!links_.clicks) {
+  if (!clicks()) {
     logError("show() @ タップの登録先がありません");
     return;
   }
@@ -181,15 +187,16 @@ void DataIkouPop::registerTaps() {
       {"jusin_in", "input_mc/haritukeBtn2", &DataIkouPop::pasteId},
   };
   std::weak_ptr<DataIkouPop> weak = weak_from_this();
+  taps_.clear();
   for (const Control& c : controls) {
     auto obj = part(std::string(c.panel) + "/" + c.control);
     if (!obj) {
       logError(std::string("show() @ ") + c.panel + "/" + c.control + " がありません");
       continue;
     }
-    links_.clicks->addEventListener(obj, [weak, c](rt::Event&) {
+    taps_.push_back(clicks()->addEventListener(obj, [weak, c](rt::Event&) {
       if (auto self = weak.lock()) self->tap(c.panel, c.action);
-    });
+    }));
   }
 }
 
@@ -231,9 +238,9 @@ void DataIkouPop::centre(std::string_view panel) {
   obj->y = std::trunc(displayHeight() / 2 - obj->height() / 2);
 }
 
-double DataIkouPop::displayWidth() const { return links_.displayWidth ? links_.displayWidth() : 640; }
+double DataIkouPop::displayWidth() const { return context_.displayWidth; }
 
-double DataIkouPop::displayHeight() const { return links_.displayHeight ? links_.displayHeight() : 1120; }
+double DataIkouPop::displayHeight() const { return context_.displayHeight; }
 
 // ---- controls -----------------------------------------------------------------------------------
 
@@ -265,11 +272,11 @@ void DataIkouPop::toReceivePanel() {
 }
 
 bool DataIkouPop::transferReady() {
-  if (!links_.so || !links_.transfer) {
+  if (!so() || !transfer()) {
     logError("通信の準備ができていません");
     return false;
   }
-  if (links_.transfer->busy()) {
+  if (transfer()->busy()) {
     logError("別の通信が終わっていません");
     return false;
   }
@@ -285,15 +292,15 @@ void DataIkouPop::send() {
   setVisible("tushinchu", true);
   setVisible("sousin_in/ng_mc", false);
   logInfo("データ送信します");
-  links_.so->data["dataikou"] = 0;
-  links_.so->data["savekey"] = "";
-  links_.so->data["rand_id"] = "";
-  links_.so->flush();
+  so()->data["dataikou"] = 0;
+  so()->data["savekey"] = "";
+  so()->data["rand_id"] = "";
+  so()->flush();
 
   running_ = true;
   std::weak_ptr<DataIkouPop> weak = weak_from_this();
   const bool accepted =
-      links_.transfer->sendSaveData([weak](int ok, const std::string& savekey, const std::string& rand_id) {
+      transfer()->sendSaveData([weak](int ok, const std::string& savekey, const std::string& rand_id) {
         if (auto self = weak.lock()) self->send_res(ok, savekey, rand_id);
       });
   if (!accepted) {
@@ -313,9 +320,9 @@ void DataIkouPop::send_res(int ok_flg, const std::string& savekey, const std::st
     if (auto t = field("sousin2_in/send_ok_mc/savekey_txt")) t->setText(savekey);
     if (auto t = field("sousin2_in/send_ok_mc/rand_id_txt")) t->setText(rand_id);
     setVisible("sousin2_in/ng_mc", false);
-    if (links_.so) {
-      links_.so->data["dataikou"] = 1;
-      links_.so->flush();
+    if (so()) {
+      so()->data["dataikou"] = 1;
+      so()->flush();
     }
   } else {
     setVisible("tushinchu", false);
@@ -332,7 +339,7 @@ void DataIkouPop::cancel() {
   setVisible("tushinchu", true);
   running_ = true;
   std::weak_ptr<DataIkouPop> weak = weak_from_this();
-  const bool accepted = links_.transfer->sendSaveCan(storedText("savekey"), storedText("rand_id"), [weak](int ok) {
+  const bool accepted = transfer()->sendSaveCan(storedText("savekey"), storedText("rand_id"), [weak](int ok) {
     if (auto self = weak.lock()) self->cancel_res(ok);
   });
   if (!accepted) {
@@ -349,10 +356,10 @@ void DataIkouPop::cancel_res(int ok_flg) {
     return;
   }
   logInfo("データ送信キャンセル");
-  if (links_.so) {
-    links_.so->data["dataikou"] = 0;
-    links_.so->data["savekey"] = "";
-    links_.so->flush();
+  if (so()) {
+    so()->data["dataikou"] = 0;
+    so()->data["savekey"] = "";
+    so()->flush();
   }
   hideAllPanels();
   setVisible("tushinchu", false);
@@ -401,7 +408,7 @@ void DataIkouPop::receive() {
   setVisible("tushinchu", true);
   running_ = true;
   std::weak_ptr<DataIkouPop> weak = weak_from_this();
-  const bool accepted = links_.transfer->getSaveData(savekey, rand_id, [weak](int ok) {
+  const bool accepted = transfer()->getSaveData(savekey, rand_id, [weak](int ok) {
     if (auto self = weak.lock()) self->receive_res(ok);
   });
   if (!accepted) {
@@ -423,20 +430,18 @@ void DataIkouPop::receive_res(int ok_flg) {
 }
 
 std::string DataIkouPop::storedText(const char* key) const {
-  if (!links_.so) return {};
-  auto it = links_.so->data.find(key);
-  return it == links_.so->data.end() || it->second.isNullish() ? std::string() : it->second.toText();
+  if (!so()) return {};
+  auto it = so()->data.find(key);
+  return it == so()->data.end() || it->second.isNullish() ? std::string() : it->second.toText();
 }
 
 rt::Clipboard* DataIkouPop::clipboard() const {
-  if (links_.clipboard) return links_.clipboard;
-  auto* runtime = rt::Runtime::current();
-  return runtime ? runtime->services().clipboard.get() : nullptr;
+  return context_.runtime ? context_.runtime->services().clipboard.get() : nullptr;
 }
 
 void DataIkouPop::copy(const char* key, const char* notice) {
   auto* board = clipboard();
-  if (!board || !links_.so) {
+  if (!board || !so()) {
     logError("クリップボードがありません");
     return;
   }
@@ -467,11 +472,7 @@ void DataIkouPop::contact() {
   std::string error;
   bool opened = false;
   try {
-    if (links_.openContact) {
-      opened = links_.openContact(error);
-    } else {
-      error = kNoContact;
-    }
+    opened = context_.openContact(error);
   } catch (const std::exception& e) {
     error = e.what();
   } catch (...) {

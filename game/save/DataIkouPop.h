@@ -4,11 +4,12 @@
 // first (top_in) -> send (sousin_in) -> sent (sousin2_in, stays until a cancel is confirmed)
 // first -> receive (jusin_in) -> received (jusin2_in, no controls; the app must be started again)
 //
-// There is one dialog, made on its first showing and kept; its clip goes on and off the screen.
-// The scene controller shows it after every change while an import awaits a restart or a sent save
-// waits for pickup, and closes it otherwise:
+// There is one dialog, made on its first showing and kept in the current context (dataIkouPop);
+// its clip goes on and off the screen over the context's root. It works with the context's save
+// store, transfer client, click registry, visible area, runtime (art and clipboard) and contact
+// page. The scene controller shows it after every change while an import awaits a restart or a
+// sent save waits for pickup, and closes it otherwise:
 //
-//   DataIkouPop::setLinks({.root = mainDisplay, .so = &store, .transfer = &transfer, .clicks = &clicks});
 //   if (store.torikomiSaikidou() || store.data["dataikou"].toInt() == 1) DataIkouPop::show();
 //   else DataIkouPop::close();
 //
@@ -16,15 +17,17 @@
 // receive buttons do nothing; a request that the transfer client refuses fails at once. Transfer
 // keys and ids never reach the log.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/life.h"
 #include "platform/display/display_object.h"
 #include "platform/display/movie_clip.h"
 
 class BaseSharedObject;
+class GameContext;
 class MyClickManager;
 class SaveTransfer;
 namespace rt {
@@ -41,25 +44,7 @@ class DataIkouPop : public std::enable_shared_from_this<DataIkouPop> {
   // What the contact button reports when the app has no contact page to open.
   static constexpr const char* kNoContact = "問い合わせを使うには ServerAccessManager が必要。";
 
-  // Opens the contact page; false with the reason in `error` when it cannot.
-  using ContactFunc = std::function<bool(std::string& error)>;
-
-  // What the dialog uses of the entry object. Wired before the first showing; the dialog keeps
-  // the links it was made with.
-  struct Links {
-    std::weak_ptr<rt::DisplayObjectContainer> root;  // Main's display: the clip goes on top of it
-    BaseSharedObject* so = nullptr;                  // the save store (Main.so)
-    SaveTransfer* transfer = nullptr;                // the store's transfer client
-    MyClickManager* clicks = nullptr;                // Main.myClickManager
-    rt::Clipboard* clipboard = nullptr;              // nullptr: the runtime's
-    ContactFunc openContact;                         // SysUtil::openContact; empty: kNoContact
-    // Main.displayWidth / displayHeight, the visible area; empty: 640 x 1120.
-    std::function<double()> displayWidth;
-    std::function<double()> displayHeight;
-  };
-
   // ---- class-wide ----
-  static void setLinks(Links links);
   // Makes the dialog on first use and puts it on top of the root. While an import awaits a
   // restart its panels stay as they were; otherwise the sent panel (a sent save waits for pickup)
   // or the first panel.
@@ -67,15 +52,16 @@ class DataIkouPop : public std::enable_shared_from_this<DataIkouPop> {
   // Takes the clip off the screen and drops its taps; nothing when it is not shown.
   static void close();
   static bool isShown();
-  // The one dialog, or null before the first showing.
+  // The current context's dialog, or null before the first showing.
   static std::shared_ptr<DataIkouPop> instance();
 
-  explicit DataIkouPop(Links links);
+  // The context outlives the dialog.
+  explicit DataIkouPop(GameContext& context);
   ~DataIkouPop();
   DataIkouPop(const DataIkouPop&) = delete;
   DataIkouPop& operator=(const DataIkouPop&) = delete;
 
-  // Lets go of the clip and its taps and forgets the one dialog; the next show makes a new one.
+  // Lets go of the clip and its taps and leaves the context; the next show makes a new one.
   void dispose();
 
   // The upload's result: 1 with the issued key and id, or 0.
@@ -133,8 +119,13 @@ class DataIkouPop : public std::enable_shared_from_this<DataIkouPop> {
   void logInfo(std::string_view text) const;
   void logError(std::string_view text) const;
 
-  Links links_;
+  BaseSharedObject* so() const;
+  SaveTransfer* transfer() const;
+  MyClickManager* clicks() const;
+
+  GameContext& context_;
   std::shared_ptr<rt::MovieClip> popMc_;
+  std::vector<rt::LifeToken> taps_;  // the controls' registrations
   bool showFlg_ = false;
   bool running_ = false;
 };

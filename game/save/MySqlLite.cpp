@@ -9,13 +9,9 @@ namespace {
 
 constexpr const char* kName = "MySqlLite";
 
-struct Registry {
-  std::map<std::string, std::unique_ptr<MySqlLite>> byPrefix;
-  MySqlLite* first = nullptr;
-};
-
-Registry& registry() {
-  static Registry r;
+// The live stores by prefix.
+std::map<std::string, std::weak_ptr<MySqlLite>>& registry() {
+  static std::map<std::string, std::weak_ptr<MySqlLite>> r;
   return r;
 }
 
@@ -35,23 +31,12 @@ std::optional<std::string> cellText(const rt::db::Value& v) {
 
 }  // namespace
 
-MySqlLite* MySqlLite::getLocal(const std::string& appPrefix, const SaveEnv& env) {
-  Registry& r = registry();
-  auto it = r.byPrefix.find(appPrefix);
-  if (it != r.byPrefix.end()) return it->second.get();
-  auto store = std::make_unique<MySqlLite>(appPrefix, env);
-  MySqlLite* p = store.get();
-  r.byPrefix.emplace(appPrefix, std::move(store));
-  if (!r.first) r.first = p;
-  return p;
-}
-
-MySqlLite* MySqlLite::getInstance() { return registry().first; }
-
-void MySqlLite::forgetAll() {
-  Registry& r = registry();
-  r.first = nullptr;
-  r.byPrefix.clear();
+std::shared_ptr<MySqlLite> MySqlLite::getLocal(const std::string& appPrefix, const SaveEnv& env) {
+  std::weak_ptr<MySqlLite>& slot = registry()[appPrefix];
+  if (auto store = slot.lock()) return store;
+  auto store = std::make_shared<MySqlLite>(appPrefix, env);
+  slot = store;
+  return store;
 }
 
 MySqlLite::MySqlLite(std::string appPrefix, SaveEnv env)

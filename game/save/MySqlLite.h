@@ -22,12 +22,9 @@
 class MySqlLite : public BaseSharedObject {
  public:
   // The store registered for the prefix; the first call for a prefix makes it (the runner opens
-  // the files then, or shows its panel). Later calls return it, whatever `env` they pass.
-  static MySqlLite* getLocal(const std::string& appPrefix, const SaveEnv& env);
-  // The first registered store, or nullptr.
-  static MySqlLite* getInstance();
-  // Forgets every registered store, closing its files (end of run).
-  static void forgetAll();
+  // the files then, or shows its panel). Later calls return it, whatever `env` they pass, as long
+  // as someone holds it (Main's context does for the run); once let go, the next call makes a new one.
+  static std::shared_ptr<MySqlLite> getLocal(const std::string& appPrefix, const SaveEnv& env);
 
   MySqlLite(std::string appPrefix, SaveEnv env);
 

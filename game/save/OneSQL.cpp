@@ -84,9 +84,9 @@ void OneSQL::logError(std::string_view text) const { Log::logError(kName, text);
 // ---- connections ----
 
 void OneSQL::_open() {
-  if (openErrFlg_ != 0) return;
+  if (openErrFlg_ != State::Working) return;
   openConnections();
-  if ((openErrFlg_ == 1 || openErrFlg_ == 2) && autoRekabari_ == 0 && !isLockContention(lastOpenError_)) {
+  if (liveOpenFailed() && autoRekabari_ == 0 && !isLockContention(lastOpenError_)) {
     autoRekabari_ = 1;
     auto live = files_->lastChange(dbFile_);
     auto backup = files_->lastChange(dbFileBackup_);
@@ -94,19 +94,19 @@ void OneSQL::_open() {
       log("_open() @ セーブデータを開けません。バックアップから自動復旧します");
       if (replaceLiveFile(dbFileBackup_)) {
         backUpupdFlg_ = 0;
-        openErrFlg_ = 0;
+        openErrFlg_ = State::Working;
         openConnections();
       } else {
         logError("_open() @ 自動復旧に失敗しました");
       }
     }
   }
-  if (openErrFlg_ == 3) {
+  if (openErrFlg_ == State::MasterFailed) {
     disp_err_pop({SaveErrorKind::MasterOpenFailed,
                   std::string("<br> エラーコード：3") + kIdeographicSpace +
                       "マスターデータの読み込みに失敗しました。<br>下記の手順を実施して下さい。<br>" + kStep1 + kStep2,
                   "", {}, false});
-  } else if (openErrFlg_ == 1 || openErrFlg_ == 2) {
+  } else if (liveOpenFailed()) {
     showLiveOpenFailure();
   }
 }
@@ -119,7 +119,7 @@ void OneSQL::openConnections() {
       onWriteOpened();
     } else {
       connIns_.close();
-      openErrFlg_ = 2;
+      openErrFlg_ = State::LiveWriteFailed;
       lastOpenError_ = e.extendedCode;
       logError("_open() @ 書き込み接続を開けません: " + e.text());
     }
@@ -127,7 +127,7 @@ void OneSQL::openConnections() {
   if (!conn_.isOpen()) {
     e = {};
     if (!conn_.open(dbFile_, rt::db::OpenMode::ReadOnly, &e)) {
-      openErrFlg_ = 1;
+      openErrFlg_ = State::LiveReadFailed;
       lastOpenError_ = e.extendedCode;
       logError("_open() @ 読み込み接続を開けません: " + e.text());
     }
@@ -143,7 +143,7 @@ void OneSQL::openConnections() {
       ok = connMaster_.open(":memory:", rt::db::OpenMode::ReadWriteCreate, &e);
     }
     if (!ok) {
-      openErrFlg_ = 3;
+      openErrFlg_ = State::MasterFailed;
       logError("_open() @ マスター接続を開けません: " + e.text());
     }
   }
@@ -156,7 +156,7 @@ void OneSQL::onWriteOpened() {
 }
 
 void OneSQL::_close() {
-  if (openErrFlg_ != 0) return;
+  if (openErrFlg_ != State::Working) return;
   closeAll();
 }
 
@@ -174,7 +174,7 @@ void OneSQL::closeAll() {
 // ---- statements ----
 
 bool OneSQL::runOn(rt::db::Database& db, std::string_view sql, const std::vector<rt::db::Value>& param) {
-  if (openErrFlg_ != 0) return false;
+  if (openErrFlg_ != State::Working) return false;
   result_.clear();
   fetchCnt_ = 0;
   if (!db.isOpen()) {
@@ -215,11 +215,11 @@ bool OneSQL::selectActionMaster(std::string_view sql, const std::vector<rt::db::
 }
 
 std::optional<OneSQL::Row> OneSQL::fetchRow() {
-  if (openErrFlg_ != 0 || fetchCnt_ >= result_.size()) return std::nullopt;
+  if (openErrFlg_ != State::Working || fetchCnt_ >= result_.size()) return std::nullopt;
   return result_[fetchCnt_++];
 }
 
-int OneSQL::getResultLength() const { return openErrFlg_ != 0 ? 0 : static_cast<int>(result_.size()); }
+int OneSQL::getResultLength() const { return openErrFlg_ != State::Working ? 0 : static_cast<int>(result_.size()); }
 
 void OneSQL::failStatement(const rt::db::Error& e, std::string_view op) {
   logError(std::string(op) + " @ SQL実行失敗: " + e.text());
@@ -246,7 +246,7 @@ void OneSQL::setFlushSql(FlushSql sql) {
 }
 
 bool OneSQL::flush(const std::vector<FlushOp>& ops) {
-  if (openErrFlg_ != 0 || !connIns_.isOpen()) return false;
+  if (openErrFlg_ != State::Working || !connIns_.isOpen()) return false;
   if (ops.empty()) return true;
   rt::db::Error e;
   auto prepared = [&](rt::db::Statement& st, const std::string& sql) {
@@ -297,7 +297,7 @@ bool OneSQL::flush(const std::vector<FlushOp>& ops) {
 // ---- backup and restore ----
 
 bool OneSQL::backupEXE() {
-  if (openErrFlg_ != 0) return false;
+  if (openErrFlg_ != State::Working) return false;
   if (backUpupdFlg_ == 0) return true;
   return makeBackup();
 }
@@ -348,11 +348,11 @@ bool OneSQL::replaceLiveFile(const path& source) {
 }
 
 bool OneSQL::restoreLiveFromBackup(bool reopen) {
-  if (openErrFlg_ != 0) return false;
+  if (openErrFlg_ != State::Working) return false;
   bool ok = replaceLiveFile(dbFileBackup_);
   if (ok) backUpupdFlg_ = 0;
   if (reopen) _open();
-  return ok && openErrFlg_ == 0;
+  return ok && openErrFlg_ == State::Working;
 }
 
 void OneSQL::_backup() {
@@ -371,27 +371,24 @@ void OneSQL::_backup() {
 // ---- the panel ----
 
 void OneSQL::showLiveOpenFailure() {
-  std::string head = "<br> エラーコード：" + std::to_string(openErrFlg_) + kIdeographicSpace +
+  std::string head = "<br> エラーコード：" + std::to_string(openErrFlg()) + kIdeographicSpace +
                      "\tセーブデータの読み込みに失敗しました。<br>下記の手順を実施して下さい。<br>" + kStep1 + kStep2;
   auto date = files_->exists(dbFileBackup_) ? fileDateToString(dbFileBackup_) : std::nullopt;
   if (!date) {
     disp_err_pop({SaveErrorKind::LiveOpenFailed, head + "<br>バックアップデータが存在しません。", "", {}, false});
     return;
   }
-  std::weak_ptr<int> alive = alive_;
   disp_err_pop({SaveErrorKind::LiveOpenFailed,
                 head + kStep3 + "バックアップデータを使用するボタンを押してください。<br>バックアップは  【" + *date +
                     "】 までのデータになります。以降のデータは消失します。<br>" +
                     "<br>※ボタンを押した後は、<br>画面が切り替わるまでしばらくお待ちください。",
                 "バックアップデータを使う",
-                [this, alive] {
-                  if (alive.lock()) _backup();
-                },
+                life_.guard([this] { _backup(); }),
                 true});
 }
 
 void OneSQL::disp_err_pop(SaveErrorNotice notice) {
-  openErrFlg_ = 4;
+  openErrFlg_ = State::Halted;
   logError("disp_err_pop() @ エラーパネル表示 (" + std::to_string(static_cast<int>(notice.kind)) + ")");
   lastNotice_ = std::move(notice);
   if (panel_) panel_->disp_err_pop(*lastNotice_);

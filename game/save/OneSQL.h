@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/life.h"
 #include "platform/db/sqlite.h"
 #include "platform/sys/files.h"
 #include "save/SaveErrorPanel.h"
@@ -61,9 +62,18 @@ class OneSQL {
   OneSQL(const OneSQL&) = delete;
   OneSQL& operator=(const OneSQL&) = delete;
 
-  // 0 working; 1, 2, 3 a connection failed while opening; 4 halted (the panel was shown).
-  int openErrFlg() const { return openErrFlg_; }
-  bool halted() const { return openErrFlg_ != 0; }
+  // The runner's state; its number is the error code the panel shows.
+  enum class State {
+    Working = 0,
+    LiveReadFailed = 1,   // the read connection to the live file failed to open
+    LiveWriteFailed = 2,  // the write connection to the live file failed to open
+    MasterFailed = 3,     // the master connection failed to open
+    Halted = 4,           // the panel was shown; nothing runs until the app starts again
+  };
+
+  // The state as its number: 0 working; 1, 2, 3 a connection failed while opening; 4 halted.
+  int openErrFlg() const { return static_cast<int>(openErrFlg_); }
+  bool halted() const { return openErrFlg_ != State::Working; }
   bool isWriteOpen() const { return connIns_.isOpen(); }
 
   void _open();
@@ -136,7 +146,10 @@ class OneSQL {
   std::vector<Row> result_;
   size_t fetchCnt_ = 0;
 
-  int openErrFlg_ = 0;
+  // A live connection failed while opening (the automatic restore may help).
+  bool liveOpenFailed() const { return openErrFlg_ == State::LiveReadFailed || openErrFlg_ == State::LiveWriteFailed; }
+
+  State openErrFlg_ = State::Working;
   int backUpupdFlg_ = 0;
   int firstFLg_ = 0;
   int autoRekabari_ = 0;
@@ -147,5 +160,5 @@ class OneSQL {
   uint64_t rowsWritten_ = 0;
 
   std::optional<SaveErrorNotice> lastNotice_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // guards the panel's button action
+  rt::LifeToken life_;  // guards the panel's button action
 };

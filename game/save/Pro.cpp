@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/GameContext.h"
 #include "sound/MusicFront.h"
 
 namespace {
@@ -49,20 +50,25 @@ void Pro::resetCharAlready() {
 
 void Pro::playBGM(const std::string& id) {
   playedBGM_ = id;
-  if (music_) music_->playBGM(id);
+  if (MusicFront* m = music()) m->playBGM(id);
 }
 
 void Pro::playFadeBGM(const std::string& id) {
   playedBGM_ = id;
-  if (music_) music_->playFadeBGM(id, FADE_DEFAULT_MS);
+  if (MusicFront* m = music()) m->playFadeBGM(id, FADE_DEFAULT_MS);
 }
 
 void Pro::stopBGM() {
   playedBGM_.clear();
-  if (music_) music_->stopBGM();
+  if (MusicFront* m = music()) m->stopBGM();
 }
 
 void Pro::stopFadeBGM(int fadeMs) {
   playedBGM_.clear();
-  if (music_) music_->stopFadeBGM(fadeMs);
+  if (MusicFront* m = music()) m->stopFadeBGM(fadeMs);
+}
+
+MusicFront* Pro::music() {
+  GameContext* context = GameContext::current();
+  return context ? context->musicFront() : nullptr;
 }

@@ -22,9 +22,6 @@ class Pro {
   // The visible area in stage units after the screen fit; the stage is 640 x 1120.
   Pro(int displayWidth, int displayHeight, int displayHeightMax = 1270);
 
-  // The sound front, built after Pro; until it is set the wrappers only remember the id.
-  void setMusicFront(MusicFront* front) { music_ = front; }
-
   int dispCorrectionX() const { return dispCorrectionX_; }
   int dispCorrectionY() const { return dispCorrectionY_; }
 
@@ -50,8 +47,9 @@ class Pro {
 
  private:
   void ensureSlots();
+  // The current context's sound front, built after Pro; until then the wrappers only remember the id.
+  static MusicFront* music();
 
-  MusicFront* music_ = nullptr;
   int dispCorrectionX_ = 0;
   int dispCorrectionY_ = 0;
   std::string playedBGM_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "context/GameContext.h"
 #include "platform/core/log.h"
 #include "platform/display/movie_clip.h"
 #include "save/BaseSharedObject.h"
@@ -86,7 +87,8 @@ bool holds(const std::vector<int>& stock, int n) {
 
 }  // namespace
 
-SaveDataManager::SaveDataManager(BaseSharedObject& so, Pro* pro) : so_(so), pro_(pro) {}
+SaveDataManager::SaveDataManager(BaseSharedObject& so, Pro* pro, GameContext* context)
+    : so_(so), pro_(pro), context_(context) {}
 
 void SaveDataManager::setTables(Tables* tables) {
   tables_ = tables;
@@ -214,17 +216,16 @@ void SaveDataManager::createSaveData() {
                                  std::to_string(writeSpeedStat_) + " に補正");
   }
 
-  applySwitch(soundBgmStat_, services_.volOnBGM, services_.volOffBGM);
-  applySwitch(soundSeStat_, services_.volOnSE, services_.volOffSE);
+  applySwitch(soundBgmStat_, &GameContext::volOnBGM, &GameContext::volOffBGM);
+  applySwitch(soundSeStat_, &GameContext::volOnSE, &GameContext::volOffSE);
 }
 
-void SaveDataManager::applySwitch(int stat, const std::function<void()>& on,
-                                  const std::function<void()>& off) {
-  if (stat == MUTE_ON) {
-    if (off) off();
-  } else if (stat == MUTE_OFF) {
-    if (on) on();
-  }
+void SaveDataManager::applySwitch(int stat, SoundCall on, SoundCall off) {
+  if (!context_) return;
+  if (stat == MUTE_ON)
+    (context_->*off)();
+  else if (stat == MUTE_OFF)
+    (context_->*on)();
 }
 
 void SaveDataManager::addToPlayData() {
@@ -465,7 +466,7 @@ void SaveDataManager::setStageSelectNo(int stageNo) {
 
 void SaveDataManager::changedStageStatClear(int stageNo) {
   if (getStageStat(stageNo) != Tables::STEP_TAIKI) return;
-  if (services_.sendEventUnique) services_.sendEventUnique("StageClear", stageNo);
+  if (context_) context_->sendEventUnique("StageClear", stageNo);
   changedStageStat(stageNo, Tables::STEP_CLEAR_TAIKI);
   if (isTutorialEnd()) {
     newStageKaiho();
@@ -570,7 +571,7 @@ void SaveDataManager::setAfterViewed(int stageNo) {
   ensureStages();
   const int k = saveNo(stageNo);
   if (k == 0 || afterViewedStats_[static_cast<size_t>(k)] != 0) return;
-  if (services_.sendEvent) services_.sendEvent("AfterPart", stageNo);
+  if (context_) context_->sendEvent("AfterPart", stageNo);
   afterViewedStats_[static_cast<size_t>(k)] = 1;
   markDirty();
 }
@@ -579,7 +580,7 @@ void SaveDataManager::setAfterViewed(int stageNo) {
 // Review prompts and settings
 
 bool SaveDataManager::getReviewFirstTiming() {
-  if (services_.sinsaCheck && !services_.sinsaCheck()) return false;
+  if (context_ && !context_->sinsaCheck()) return false;
   if (reviewFlg_ > 0) return false;
   if (stageClearNumMax() < REVIEW_FIRST_TIMING) return false;
   reviewFlg_ = 1;
@@ -588,7 +589,7 @@ bool SaveDataManager::getReviewFirstTiming() {
 }
 
 bool SaveDataManager::getReviewSecondTiming() {
-  if (services_.sinsaCheck && !services_.sinsaCheck()) return false;
+  if (context_ && !context_->sinsaCheck()) return false;
   if (reviewFlg_ > 1) return false;
   if (stageClearNumMax() < REVIEW_SECOND_TIMING) return false;
   reviewFlg_ = 2;
@@ -605,12 +606,11 @@ void SaveDataManager::changeWriteSpeedStat(int speed) {
 void SaveDataManager::changeTestAd(int adFlg) {
   const bool skip = adFlg <= 0;
   so_.data[kIsNoAd] = skip ? 1 : 0;
-  if (services_.enableVideoAdSkipMode) services_.enableVideoAdSkipMode(skip);
+  if (context_) context_->enableVideoAdSkipMode(skip);
   so_.flush();
 }
 
-void SaveDataManager::flipSwitch(const char* key, int& stat, const std::function<void()>& on,
-                                 const std::function<void()>& off) {
+void SaveDataManager::flipSwitch(const char* key, int& stat, SoundCall on, SoundCall off) {
   stat = stat == MUTE_OFF ? MUTE_ON : MUTE_OFF;
   so_.data[key] = stat;
   so_.flush();
@@ -626,12 +626,12 @@ void showSwitch(rt::MovieClip* clip, int stat) {
 }  // namespace
 
 void SaveDataManager::changeSoundBgmStat(rt::MovieClip* clip) {
-  flipSwitch(kSoundBgm, soundBgmStat_, services_.volOnBGM, services_.volOffBGM);
+  flipSwitch(kSoundBgm, soundBgmStat_, &GameContext::volOnBGM, &GameContext::volOffBGM);
   showSwitch(clip, soundBgmStat_);
 }
 
 void SaveDataManager::changeSoundSeStat(rt::MovieClip* clip) {
-  flipSwitch(kSoundSe, soundSeStat_, services_.volOnSE, services_.volOffSE);
+  flipSwitch(kSoundSe, soundSeStat_, &GameContext::volOnSE, &GameContext::volOffSE);
   showSwitch(clip, soundSeStat_);
 }
 

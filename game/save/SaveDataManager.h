@@ -23,6 +23,7 @@
 #include "save/SaveValue.h"
 
 class BaseSharedObject;
+class GameContext;
 class Pro;
 class Tables;
 
@@ -39,29 +40,16 @@ class SaveDataManager {
   static constexpr int WRITE_SPEED_NORMAL = 2;
   static constexpr int WRITE_SPEED_FASTEST = 3;
 
-  // The calls the model makes on the sound front, the ad front and the event facade. Any may be
-  // empty; an empty sinsaCheck means store-review mode is off.
-  struct Services {
-    std::function<void()> volOnBGM;
-    std::function<void()> volOffBGM;
-    std::function<void()> volOnSE;
-    std::function<void()> volOffSE;
-    std::function<void(bool enable)> enableVideoAdSkipMode;
-    std::function<bool()> sinsaCheck;
-    // Event name and stage number; the facade joins them ("StageClear-001").
-    std::function<void(const std::string& name, int stageNo)> sendEventUnique;
-    std::function<void(const std::string& name, int stageNo)> sendEvent;
-  };
-
-  // The store and Pro are not owned and must outlive the model.
-  explicit SaveDataManager(BaseSharedObject& so, Pro* pro = nullptr);
+  // The store and Pro are not owned and must outlive the model. The sound switches, the ad front's
+  // skip mode, store-review mode and the events go to the context (Main); without one nothing is
+  // called and store-review mode is off.
+  explicit SaveDataManager(BaseSharedObject& so, Pro* pro = nullptr, GameContext* context = nullptr);
   SaveDataManager(const SaveDataManager&) = delete;
   SaveDataManager& operator=(const SaveDataManager&) = delete;
 
   // Takes the tables and installs the progress link on them (addToPlayData at the first parse of
   // the stage table, the text speed for getWriteSpeed). Both objects live for the whole run.
   void setTables(Tables* tables);
-  void setServices(Services services) { services_ = std::move(services); }
   void setPro(Pro* pro) { pro_ = pro; }
 
   // ---- start-up and per frame ----
@@ -180,15 +168,15 @@ class SaveDataManager {
   void repairRelease();
   void newStageKaiho();
   void tutorialEndStageKaiho(int count);
-  void flipSwitch(const char* key, int& stat, const std::function<void()>& on,
-                  const std::function<void()>& off);
-  void applySwitch(int stat, const std::function<void()>& on, const std::function<void()>& off);
+  using SoundCall = void (GameContext::*)();
+  void flipSwitch(const char* key, int& stat, SoundCall on, SoundCall off);
+  void applySwitch(int stat, SoundCall on, SoundCall off);
   void warn(std::string_view op, const std::string& text) const;
 
   BaseSharedObject& so_;
   Pro* pro_ = nullptr;
+  GameContext* context_ = nullptr;
   Tables* tables_ = nullptr;
-  Services services_;
 
   int soFlushFlg_ = 0;
   int iniStageFlg_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -70,7 +71,7 @@ bool SaveTransfer::sendSaveData(SendFunc res_func) {
 bool SaveTransfer::ensureUserId() {
   auto it = store_.data.find("zt_user_id");
   if (it != store_.data.end() && !it->second.isNullish() && !it->second.toText().empty()) return true;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   std::optional<std::string> id;
   if (runtime && runtime->services().random) id = makeUserId(*runtime->services().random);
   if (!id) {

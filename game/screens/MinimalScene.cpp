@@ -21,9 +21,9 @@ MinimalScene::~MinimalScene() = default;
 void MinimalScene::bindButton(std::string_view childName, int code) {
   auto button = requireChild<rt::DisplayObjectContainer>(childName);
   if (!button || !main || !main->buttonManager) return;
-  main->buttonManager->addEventListenerDownUp(
+  buttons_.push_back(main->buttonManager->addEventListenerDownUp(
       button, sceneCallback<rt::Event&>(std::function<void(rt::Event&)>([this, code](rt::Event&) { latched_ = code; })),
-      0.9);
+      0.9));
 }
 
 void MinimalScene::savePending() {

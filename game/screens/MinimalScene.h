@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/IFScene.h"
+#include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 
 class Main;
@@ -42,6 +43,7 @@ class MinimalScene : public rt::MovieClip, public IFScene {
 
  private:
   int latched_ = 0;
+  std::vector<rt::LifeToken> buttons_;  // the buttons' registrations, kept while the scene lives
 };
 
 class TitleScene : public MinimalScene {

@@ -2,6 +2,7 @@
 
 #include "frame/Main.h"
 #include "platform/core/timer.h"
+#include "services/Appjisha.h"
 #include "services/VideoAdResult.h"
 
 namespace {
@@ -34,6 +35,16 @@ std::shared_ptr<rt::Sprite> makeInterAdClip(std::function<void()> onClose) {
   clip->visible = false;
   return clip;
 }
+// Stops a started promotion (its stop notice follows), detaches it and disposes of its web view.
+template <class Clip, class Stop>
+void dropPromotion(std::shared_ptr<Clip>& slot, Stop stop) {
+  std::shared_ptr<Clip> clip = std::move(slot);
+  slot = nullptr;
+  if (clip->isStart()) stop(*clip);
+  clip->_remove();
+  if (clip->controller()) clip->controller()->_deleteWebView();
+}
+
 }  // namespace
 
 AdManager::AdManager(bool enableDebugLog, IFLogger* logger) : SystemBaseClass("AdManager", enableDebugLog, logger) {
@@ -42,6 +53,8 @@ AdManager::AdManager(bool enableDebugLog, IFLogger* logger) : SystemBaseClass("A
 }
 
 AdManager::~AdManager() {
+  if (jishaZengamen_) jishaZengamen_->_remove();
+  if (jishaWall_) jishaWall_->_remove();
   if (interAdMC_) {
     interAdMC_->removeAllListeners();
     if (auto b = interAdMC_->getChildByName("button_close")) b->removeAllListeners();
@@ -52,11 +65,25 @@ AdManager::~AdManager() {
 int64_t AdManager::nowSec() const { return rt::wallMs() / 1000; }
 
 void AdManager::useJishaZengamen(double haikeiAlpha) {
+  logDebug("useJishaZengamen() @ 背景透明度: " + std::to_string(haikeiAlpha));
   zengamenEnabled_ = true;
   zengamenAlpha_ = haikeiAlpha;
+  if (jishaZengamen_)
+    jishaZengamen_->set_alpha(haikeiAlpha);
+  else
+    makeJishaZengamen();
+}
+
+void AdManager::makeJishaZengamen() {
+  if (!main) return;
+  jishaZengamen_ = std::make_shared<Zengamen>();
+  jishaZengamen_->setUp(*main, AppServer::fromMain());
+  jishaZengamen_->set_alpha(zengamenAlpha_);
+  jishaZengamen_->setStopCallback([this](int flg) { jishaZengamenClosedCallback(flg); });
 }
 
 void AdManager::useJishaWall(rt::BitmapDataPtr haikei, rt::BitmapDataPtr closeButton, rt::BitmapDataPtr title) {
+  logDebug("useJishaWall()");
   wallEnabled_ = true;
   wallHaikei_ = std::move(haikei);
   wallClose_ = std::move(closeButton);
@@ -75,27 +102,65 @@ void AdManager::setHouchiOn(bool on, int /*sec*/) { houchiOn_ = on; }
 
 bool AdManager::_is_disp_interAdMC() const { return interAdMC_ && interAdShown_; }
 
+bool AdManager::_is_disp_jishaZengamen() const { return jishaZengamen_ && jishaZengamen_->isStart(); }
+bool AdManager::_is_disp_jishaWall() const { return jishaWall_ && jishaWall_->isStart(); }
+
 void AdManager::_start_jishaZengamen() {
+  logDebug("_start_jishaZengamen()");
+  if (!zengamenEnabled_) {
+    logDebug("_start_jishaZengamen() @ 自社全画面は有効化されていません。");
+    return;
+  }
+  if (!jishaZengamen_) makeJishaZengamen();
   _stop_interAdMC();
   _stop_jishaWall();
+  hideAllAds();
   ++zengamenCnt;
-  // No promotion content exists in this build: nothing is put on screen, so nothing is hidden.
+  if (jishaZengamen_) jishaZengamen_->_start();
 }
 
 void AdManager::_stop_jishaZengamen() {
-  if (!zengamenShown_) return;
-  zengamenShown_ = false;
+  logDebug("_stop_jishaZengamen()");
+  if (!jishaZengamen_) {
+    logDebug("_stop_jishaZengamen() @ 自社全画面は作成されていません。");
+    return;
+  }
+  dropPromotion(jishaZengamen_, [](Zengamen& clip) { clip.call_zengamen_stop(0); });
+}
+
+void AdManager::jishaZengamenClosedCallback(int flg) {
+  logDebug("jishaZengamenClosedCallback() @ flg: " + std::to_string(flg));
   unHideAllAds();
 }
 
 void AdManager::_start_jishaWall() {
+  logDebug("_start_jishaWall()");
+  if (!wallEnabled_) {
+    logDebug("_start_jishaWall() @ 自社ウォールは作成されていません。");
+    return;
+  }
+  if (!jishaWall_ && main) {
+    jishaWall_ = std::make_shared<Appjisha>();
+    jishaWall_->setUp(*main, AppServer::fromMain(), wallHaikei_, wallClose_, wallTitle_);
+    jishaWall_->setStopCallback([this](int flg) { jishaWallClosedCallback(flg); });
+  }
   _stop_interAdMC();
   _stop_jishaZengamen();
+  hideAllAds();
+  if (jishaWall_) jishaWall_->_start();
 }
 
 void AdManager::_stop_jishaWall() {
-  if (!wallShown_) return;
-  wallShown_ = false;
+  logDebug("_stop_jishaWall()");
+  if (!jishaWall_) {
+    logDebug("_stop_jishaWall() @ 自社ウォールは作成されていません。");
+    return;
+  }
+  dropPromotion(jishaWall_, [](Appjisha& clip) { clip.call_stop(0); });
+}
+
+void AdManager::jishaWallClosedCallback(int flg) {
+  logDebug("jishaWallClosedCallback() @ flg: " + std::to_string(flg));
   unHideAllAds();
 }
 

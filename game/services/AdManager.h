@@ -10,11 +10,14 @@
 #include "platform/display/sprite.h"
 #include "services/InterAdType.h"
 
-// The ad front. This build has no mediation and no promotion content yet: no banner, rectangle or
-// video is ever loaded, so every readiness question answers false, a video request reports "failed"
-// (or "finished" in the skip mode) at once, and the own full-screen ad and app wall count their
-// starts without showing anything. The still-interstitial clip exists and shows and closes as the
-// front's callers expect. Operations are virtual so that tests can stand in for loaded ads.
+// The ad front. This build has no mediation yet: no banner, rectangle or video is ever loaded, so
+// every readiness question answers false and a video request reports "failed" (or "finished" in the
+// skip mode) at once. The own full-screen ad and the own app wall show the app server's pages; a
+// dropped promotion's web view is disposed. The still-interstitial clip exists and shows and closes
+// as the front's callers expect. Operations are virtual so that tests can stand in for loaded ads.
+class Appjisha;
+class Zengamen;
+
 class AdManager : public SystemBaseClass {
  public:
   using InterAdCallback = std::function<void(bool isVideoAd, const std::string& kind)>;
@@ -31,9 +34,9 @@ class AdManager : public SystemBaseClass {
   virtual bool getChudanFukkiOn() const { return chudanFukkiOn_; }
   bool getHouchiOn() const { return houchiOn_; }
 
-  virtual bool _is_disp_jishaZengamen() const { return zengamenShown_; }
+  virtual bool _is_disp_jishaZengamen() const;
   virtual bool _is_disp_interAdMC() const;
-  virtual bool _is_disp_jishaWall() const { return wallShown_; }
+  virtual bool _is_disp_jishaWall() const;
   virtual void _start_jishaZengamen();
   virtual void _stop_jishaZengamen();
   virtual void _start_jishaWall();
@@ -78,10 +81,16 @@ class AdManager : public SystemBaseClass {
 
   // The still-interstitial clip, once useInterAdMC has made it.
   const std::shared_ptr<rt::Sprite>& interAdMC() const { return interAdMC_; }
+  // The own promotions, while they exist.
+  const std::shared_ptr<Zengamen>& jishaZengamen() const { return jishaZengamen_; }
+  const std::shared_ptr<Appjisha>& jishaWall() const { return jishaWall_; }
   bool adsHidden() const { return adsHidden_; }
 
  protected:
   int64_t nowSec() const;
+  void makeJishaZengamen();
+  void jishaZengamenClosedCallback(int flg);
+  void jishaWallClosedCallback(int flg);
 
   bool sinsaMode_ = false;
   bool videoAdSkipMode_ = false;
@@ -89,9 +98,9 @@ class AdManager : public SystemBaseClass {
   bool houchiOn_ = false;
   bool zengamenEnabled_ = false;
   double zengamenAlpha_ = 0;
-  bool zengamenShown_ = false;
+  std::shared_ptr<Zengamen> jishaZengamen_;
   bool wallEnabled_ = false;
-  bool wallShown_ = false;
+  std::shared_ptr<Appjisha> jishaWall_;
   rt::BitmapDataPtr wallHaikei_, wallClose_, wallTitle_;
   bool interAdEnabled_ = true;
   bool interAdShown_ = false;

@@ -1,30 +1,81 @@
 #pragma once
 
 #include <deque>
-#include <set>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/SystemBaseClass.h"
+#include "platform/core/event.h"
+#include "services/AppServer.h"
 
-// Usage events. Names are normalised ("_" becomes "-") and checked (A-Z, a-z, 0-9 and "-" only);
-// good ones wait in the queue. This build has no sender yet: the queue is kept for it.
+class ApiHelper;
+
+// One queued usage event and its stored text form: "*" + name for a unique event, "#" + short name
+// for a stage event ("Stage-First-007-Clear" is F007C), else the name.
+class MyAnalyticsEvent {
+ public:
+  MyAnalyticsEvent(std::string name, bool unique, bool stageEvent = false);
+  static MyAnalyticsEvent createFrom(const std::string& stored);
+
+  std::string toString() const;
+  std::string toLogString() const;
+  static std::string shortNameOf(std::string name);
+  static std::string fullNameOf(std::string shortName);
+
+  std::string eventName;
+  std::string shortName;
+  bool isUnique = false;
+  bool isStageEvent = false;
+};
+
+// Usage events, sent one at a time in the order they were raised to the app server's event path.
+// Names are normalised ("_" becomes "-") and must be ASCII letters, digits and "-". A unique event
+// goes out once per install. The waiting queue (with the event in flight at its head) is stored
+// whenever it changes, so nothing raised is lost and nothing sent is sent again after a restart;
+// the sent lists are stored at each recording. Only iOS and Android send; the desktop build counts
+// every event as sent at once. A pause aborts the request; the event is sent again after it.
 class MyAnalytics : public SystemBaseClass {
  public:
-  MyAnalytics();
+  static constexpr const char* KEY_WAITING = "System.SendWaitingEvents";
+  static constexpr const char* KEY_SENT_UNIQUE = "System.SentUniqueEvents";
+  static constexpr const char* KEY_SENT_STAGE = "System.SentUniqueStageEvents";
 
-  // Queues the event. False (with a warning line) for a name with other characters.
-  bool sendEvent(const std::string& eventName);
-  // The same, once per name: a name already queued or sent once is skipped.
-  bool sendEventOnce(const std::string& eventName);
+  // so: the store to use in place of the entry object's (tests).
+  explicit MyAnalytics(bool enableDebugLog = false, AppServer server = AppServer::fromMain(),
+                       BaseSharedObject* so = nullptr);
+  ~MyAnalytics() override;
 
-  void onActivate() override;
+  void sendEvent(const std::string& eventName);
+  void sendEventUnique(const std::string& eventName);
+
   void onDeactivate() override;
+  void exit() override;
 
-  const std::deque<std::string>& queue() const { return queue_; }
-  static std::string normalise(std::string eventName);
-  static bool isValidName(const std::string& eventName);
+  // One step of the sender; it runs on every frame tick.
+  void sendEventLoop();
+
+  const std::deque<MyAnalyticsEvent>& waitingQueue() const { return waitingQueue_; }
+  const std::optional<MyAnalyticsEvent>& currentSendingEvent() const { return current_; }
+  const std::vector<std::string>& sentUniqueEventList() const { return sentUnique_; }
+  static std::string normalize(std::string eventName);
+  static bool validate(const std::string& eventName);
 
  private:
-  std::deque<std::string> queue_;
-  std::set<std::string> once_;
+  void enqueue(const std::string& op, const std::string& eventName, bool unique);
+  void apiSuccessHandler();
+  void saveWaitingEventQueue();
+  void saveList(const char* key, const char* op, const std::vector<std::string>& list);
+  std::vector<std::string> loadList(const char* key, const char* op);
+  std::string eventUrl(const MyAnalyticsEvent& event) const;
+
+  AppServer server_;
+  std::unique_ptr<ApiHelper> api_;
+  std::optional<MyAnalyticsEvent> current_;
+  bool isProduction_ = false;
+  std::deque<MyAnalyticsEvent> waitingQueue_;
+  std::vector<std::string> sentUnique_;
+  std::vector<std::string> sentStage_;
+  rt::ScopedConnection tick_;
 };

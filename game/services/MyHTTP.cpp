@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/net/url_parts.h"
+#include "services/AppServer.h"
 
 namespace {
 
@@ -36,13 +38,6 @@ std::string_view trimReply(std::string_view s) {
   return s;
 }
 
-// "https://host/", "http://127.0.0.1:8080/folder/": the base URL with a final "/".
-std::string rootOf(std::string host) {
-  if (host.find("://") == std::string::npos) host = "https://" + host;
-  if (host.empty() || host.back() != '/') host += '/';
-  return host;
-}
-
 }  // namespace
 
 std::string MyHTTPReply::value(std::string_view name) const {
@@ -57,19 +52,19 @@ int MyHTTPReply::as_stat() const {
   return ec == std::errc() && end == v.data() + v.size() ? n : 0;
 }
 
-MyHTTP::MyHTTP(std::string host) : domain_(std::move(host)), url_header_(rootOf(domain_)) {
+MyHTTP::MyHTTP(std::string host) : domain_(std::move(host)), url_header_(AppServer::rootOf(domain_)) {
   if (!rt::parseUrl(url_header_)) logLine(true, "MyHTTP() @ サーバーの URL が正しくありません");
 }
 
 MyHTTP::~MyHTTP() {
   if (!state_->busy) return;
   state_->timeout.cancel();
-  if (auto* r = rt::Runtime::current(); r && r->services().http) r->services().http->abort(state_->requestId);
+  if (auto* r = GameContext::currentRuntime(); r && r->services().http) r->services().http->abort(state_->requestId);
 }
 
 bool MyHTTP::_request(std::string_view path, const rt::FormFields& fields, ReplyFunc reply) {
   if (state_->busy) return false;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   if (!runtime || !runtime->services().http) {
     logLine(true, "_request() @ 通信できません");
     return false;
@@ -96,7 +91,7 @@ bool MyHTTP::_request(std::string_view path, const rt::FormFields& fields, Reply
     auto state = weak.lock();
     if (!state || !state->busy) return;
     logLine(true, "_request() @ タイムアウト: " + where);
-    if (auto* r = rt::Runtime::current(); r && r->services().http) r->services().http->abort(state->requestId);
+    if (auto* r = GameContext::currentRuntime(); r && r->services().http) r->services().http->abort(state->requestId);
     finish(state, MyHTTPReply{{{"as_stat", "8"}, {"http_stat", "timeout"}}});
   });
   return true;

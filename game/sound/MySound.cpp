@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/core/timer.h"
@@ -33,7 +34,7 @@ MySound::~MySound() {
 
 void MySound::load() {
   sound.reset();
-  if (auto* r = rt::Runtime::current()) sound = r->library().sound(SoundClass);
+  if (auto* r = GameContext::currentRuntime()) sound = r->library().sound(SoundClass);
   _soundLen = 0;
   if (sound) _soundLen = std::max(0, static_cast<int>((sound->lengthMs() - startTime) / SLOT_MS));
   if (namiFlg == 0) volumeArr.assign(static_cast<size_t>(_soundLen) + 1, -1.0);
@@ -81,7 +82,7 @@ void MySound::startChannel(double volume) {
   const double from = resuming ? static_cast<double>(chudan_position) : startTime;
   rePlayFlg = 0;
 
-  rt::Runtime* r = rt::Runtime::current();
+  rt::Runtime* r = GameContext::currentRuntime();
   rt::Mixer* mixer = r ? r->services().mixer.get() : nullptr;
   // Passes from the start of the sound join without a gap; a sound with a start offset replays
   // itself from the offset at each end.

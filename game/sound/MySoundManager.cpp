@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "context/GameContext.h"
 #include "platform/display/sprite.h"
 #include "save/BaseSharedObject.h"
 
@@ -25,12 +26,12 @@ double cutToHundredths(double v) { return std::clamp(std::trunc(v * 100) / 100, 
 
 }  // namespace
 
-MySoundManager::MySoundManager(SoundHost host) : host_(std::move(host)) {
+MySoundManager::MySoundManager(GameContext& context) : context_(context) {
   ticker_ = std::make_shared<rt::Sprite>();
   ticker_->name = "soundManagerTick";
   tickConn_ = ticker_->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { tick(); });
 
-  if (BaseSharedObject* so = host_.so) {
+  if (BaseSharedObject* so = store()) {
     auto ini = so->data.find("masterVolIni");
     if (ini == so->data.end() || ini->second.toInt() == 0) {
       so->data["masterVolIni"] = 1;
@@ -39,14 +40,17 @@ MySoundManager::MySoundManager(SoundHost host) : host_(std::move(host)) {
       so->flush();
     }
   }
-  _bgmVol = storedVolume(host_.so, "bgmVol");
-  _seVol = storedVolume(host_.so, "seVol");
-  soDelayMax = host_.frameRate();
+  _bgmVol = storedVolume(store(), "bgmVol");
+  _seVol = storedVolume(store(), "seVol");
+  soDelayMax = context_.fps > 0 ? context_.fps : 24;
 }
+
+BaseSharedObject* MySoundManager::store() const { return context_.so.get(); }
+bool MySoundManager::paused() const { return context_.chudanFlg == 1; }
 
 MySoundManager::~MySoundManager() {
   tickConn_.disconnect();
-  life_.reset();
+  life_.end();
 }
 
 void MySoundManager::add(Registry& reg, std::vector<std::string>& order, const std::string& id,
@@ -93,7 +97,7 @@ void MySoundManager::tick() {
     if (soDelayCnt >= soDelayMax) {
       soDelayFlg = 0;
       soDelayCnt = 0;
-      if (host_.so) host_.so->flush();
+      if (BaseSharedObject* so = store()) so->flush();
     }
   }
   if (paused()) return;
@@ -187,10 +191,7 @@ void MySoundManager::stopFadeBGM(int fadeMs) {
     currentBGM_.clear();
     return;
   }
-  std::weak_ptr<int> life = life_;
-  cur->_stop_fade(fadeMs, [this, life] {
-    if (life.lock()) currentBGM_.clear();
-  });
+  cur->_stop_fade(fadeMs, life_.guard([this] { currentBGM_.clear(); }));
 }
 
 // --- pause and resume ----------------------------------------------------------------------------
@@ -288,7 +289,7 @@ void MySoundManager::changeMasterVol() {
 }
 
 void MySoundManager::writeVolumeKey(const char* key, double v) {
-  if (host_.so) host_.so->data[key] = v;
+  if (BaseSharedObject* so = store()) so->data[key] = v;
   soDelayFlg = 1;
   soDelayCnt = 0;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/life.h"
 #include "sound/MySound.h"
-#include "sound/SoundHost.h"
 
 namespace rt {
 class Sprite;
@@ -24,6 +24,9 @@ class Sprite;
 // dropped (not deferred); the pauses, mute, unmute and volume writes still act, and the delayed
 // save still counts. An id that is not registered (or "") makes every call that takes it do
 // nothing; the volume queries give 0 for it.
+class GameContext;
+class BaseSharedObject;
+
 class MySoundManager {
  public:
   static constexpr double VOLME_0 = 0.0, VOLME_10 = 0.1, VOLME_20 = 0.2, VOLME_30 = 0.3,
@@ -36,7 +39,9 @@ class MySoundManager {
 
   // Registers the tick, writes the first-run volume keys (flushed at once), reads both user
   // volumes and sets the save delay to the host's frame rate.
-  explicit MySoundManager(SoundHost host);
+  // Reads the save store, the frame rate (when built; below 1 counts as 24) and the pause flag of
+  // the context, which outlives the manager.
+  explicit MySoundManager(GameContext& context);
   ~MySoundManager();
   MySoundManager(const MySoundManager&) = delete;
   MySoundManager& operator=(const MySoundManager&) = delete;
@@ -138,14 +143,15 @@ class MySoundManager {
   using Registry = std::map<std::string, std::shared_ptr<MySound>, std::less<>>;
 
   void tick();
-  bool paused() const { return host_.paused(); }
+  bool paused() const;
+  BaseSharedObject* store() const;
   void startBGM(const std::string& id, int fadeMs);
   void stopAndUncache(const std::string& id, MySound& s);
   void writeVolumeKey(const char* key, double v);
   static void add(Registry& reg, std::vector<std::string>& order, const std::string& id,
                   const std::string& soundClass, double startTime, int loops, double volume);
 
-  SoundHost host_;
+  GameContext& context_;
   double _bgmVol = 1;
   double _seVol = 1;
   std::string currentBGM_;
@@ -162,7 +168,7 @@ class MySoundManager {
   std::vector<std::string> seOrder_;
   std::vector<std::string> bgmOrder_;
   // Completions left in sounds check it, so none runs once the manager is gone.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  rt::LifeToken life_;
   std::shared_ptr<rt::Sprite> ticker_;
   rt::ScopedConnection tickConn_;
 };

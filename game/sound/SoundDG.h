@@ -5,16 +5,14 @@
 class SoundMaster;
 
 // Static sound facade. The game uses only regist, which applies the stored all-sound-off key
-// "soundNg" once at start-up; the other calls reach the front that regist was given and do
-// nothing before it ran or after that front is gone.
+// "soundNg" once at start-up; the other calls reach the sound front of the current context and do
+// nothing while there is none.
 class SoundDG {
  public:
   SoundDG() = delete;
 
-  // Keeps the front; "soundNg" of 1 switches all music and effects off, anything else on.
+  // "soundNg" of 1 in the front's save store switches all music and effects off, anything else on.
   static void regist(SoundMaster& front);
-  // The front forgets itself here when it goes.
-  static void forget(const SoundMaster* front);
 
   static void setLoopFade(const std::string& id, int fadeMs = 1000);
   static void addBGM(const std::string& id, const std::string& soundClass, double startTime, int loops,
@@ -29,5 +27,5 @@ class SoundDG {
   static void stopFadeBGM();
 
  private:
-  static SoundMaster* front_;
+  static SoundMaster* front();
 };

@@ -3,7 +3,7 @@
 #include "sound/SoundDG.h"
 #include "sound/SoundIds.h"
 
-SoundMaster::SoundMaster(SoundHost host) : sm(std::make_unique<MySoundManager>(host)), host_(std::move(host)) {
+SoundMaster::SoundMaster(GameContext& context) : sm(std::make_unique<MySoundManager>(context)), context_(context) {
   sm->setCacheSEMax(10);
   for (const SoundIds::Entry& e : SoundIds::effects()) {
     const std::string id(e.id);
@@ -16,7 +16,7 @@ SoundMaster::SoundMaster(SoundHost host) : sm(std::make_unique<MySoundManager>(h
   sm->traceEnable();
 }
 
-SoundMaster::~SoundMaster() { SoundDG::forget(this); }
+SoundMaster::~SoundMaster() = default;
 
 void SoundMaster::nextTestBGM() {
   ++testBGMNo;

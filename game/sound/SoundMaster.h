@@ -5,7 +5,6 @@
 
 #include "sound/MusicFront.h"
 #include "sound/MySoundManager.h"
-#include "sound/SoundHost.h"
 
 // The app's sound front: builds the sound manager, registers every sound id of SoundIds and
 // forwards the calls to the manager. Main builds it once at start-up and keeps it for the whole run.
@@ -17,12 +16,13 @@ class SoundMaster : public MusicFront {
   static constexpr int SE_LOOPS = 1;
   static constexpr int BGM_LOOPS = 30000;
 
-  explicit SoundMaster(SoundHost host);
+  // The context outlives the front.
+  explicit SoundMaster(GameContext& context);
   ~SoundMaster() override;
   SoundMaster(const SoundMaster&) = delete;
   SoundMaster& operator=(const SoundMaster&) = delete;
 
-  const SoundHost& host() const { return host_; }
+  GameContext& context() const { return context_; }
 
   void playSE(const std::string& id) { sm->playSE(id); }
   void stopSE(const std::string& id) { sm->stopSE(id); }
@@ -74,5 +74,5 @@ class SoundMaster : public MusicFront {
   const std::unique_ptr<MySoundManager> sm;
 
  private:
-  SoundHost host_;
+  GameContext& context_;
 };

@@ -1,7 +1,10 @@
 #include "sound/VolumeSlider.h"
 
+#include <utility>
+
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "input/MyClickManager.h"
 #include "platform/display/stage.h"
@@ -21,8 +24,9 @@ void disableTouches(rt::DisplayObject& obj) {
 
 }  // namespace
 
-BaseSoundSlider::BaseSoundSlider(std::string_view symbol, SoundSliderLinks links)
-    : rt::MovieClip(symbol), links_(std::move(links)) {}
+BaseSoundSlider::BaseSoundSlider(std::string_view symbol) : rt::MovieClip(symbol), context_(GameContext::current()) {}
+
+SoundMaster* BaseSoundSlider::front() const { return context_ ? context_->soundMaster.get() : nullptr; }
 
 BaseSoundSlider::~BaseSoundSlider() = default;
 
@@ -117,26 +121,17 @@ void BaseSoundSlider::remove() {
   dummyWidthMC.reset();
   touchFlg = 0;
   touchDownFlg = 0;
+  GameContext* context = std::exchange(context_, nullptr);
   const rt::DisplayObjectPtr self = weak_from_this().lock();
-  if (!self) {
-    links_ = {};
-    return;
-  }
-  if (links_.myClickManager) links_.myClickManager->removeEventListenerAll(self);
-  if (links_.dispose) {
-    links_.dispose(self);
-  } else {
+  if (!self) return;
+  if (context && context->myClickManager) context->myClickManager->removeEventListenerAll(self);
+  if (!context || !context->dispose(self)) {
     rt::stopAll(self);
     if (auto* p = parent()) p->removeChild(this);
   }
-  links_ = {};
 }
 
-SoundBgmSlider::SoundBgmSlider(std::string_view symbol, SoundSliderLinks links)
-    : BaseSoundSlider(symbol, std::move(links)) {}
-
-SoundBgmSlider::SoundBgmSlider(SoundMaster& front, MyClickManager& clicks, std::string_view symbol)
-    : BaseSoundSlider(symbol, SoundSliderLinks{&front, &clicks, {}}) {}
+SoundBgmSlider::SoundBgmSlider(std::string_view symbol) : BaseSoundSlider(symbol) {}
 
 void SoundBgmSlider::refreshVol() {
   if (front()) BaseSoundSlider::changeVol(front()->bgmVol());
@@ -149,11 +144,7 @@ void SoundBgmSlider::changeVol(double per) {
   refreshVol();
 }
 
-SoundSeSlider::SoundSeSlider(std::string_view symbol, SoundSliderLinks links)
-    : BaseSoundSlider(symbol, std::move(links)) {}
-
-SoundSeSlider::SoundSeSlider(SoundMaster& front, MyClickManager& clicks, std::string_view symbol)
-    : BaseSoundSlider(symbol, SoundSliderLinks{&front, &clicks, {}}) {}
+SoundSeSlider::SoundSeSlider(std::string_view symbol) : BaseSoundSlider(symbol) {}
 
 void SoundSeSlider::refreshVol() {
   if (front()) BaseSoundSlider::changeVol(front()->seVol());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,17 +7,8 @@
 #include "platform/core/geom.h"
 #include "platform/display/movie_clip.h"
 
-class MyClickManager;
+class GameContext;
 class SoundMaster;
-
-// What a slider uses of the entry object's managers. Both must outlive the slider or its remove().
-// `dispose` hands the slider's tree to the display-tree disposer; when empty the slider stops its
-// clips and leaves its parent.
-struct SoundSliderLinks {
-  SoundMaster* soundMaster = nullptr;
-  MyClickManager* myClickManager = nullptr;
-  std::function<void(const rt::DisplayObjectPtr&)> dispose;
-};
 
 // A horizontal volume slider: the knob `mc_handler` over the track `mc_dummyWidth`, whose origin is
 // its left edge at the slider's origin and whose width is the full scale (knob x 0 is volume 0, the
@@ -31,6 +21,9 @@ struct SoundSliderLinks {
 // stores and applies it, and the knob then shows the stored value. Without a front, a track or a
 // knob, or on a track of no width, a touch changes nothing (logged once per slider); the drag
 // itself still starts and ends.
+//
+// A slider takes the current context when it is made (the sound front, the click registry and the
+// display-tree disposer are its managers) and lets go of it in remove().
 class BaseSoundSlider : public rt::MovieClip {
  public:
   static constexpr int TOUCH_DOWN = 1;
@@ -38,11 +31,8 @@ class BaseSoundSlider : public rt::MovieClip {
   static constexpr int TOUCH_OUT = 3;
   static constexpr int TOUCH_MOVE = 4;
 
-  BaseSoundSlider(std::string_view symbol, SoundSliderLinks links);
+  explicit BaseSoundSlider(std::string_view symbol);
   ~BaseSoundSlider() override;
-
-  // For a slider that the art placed (the library builds it without managers).
-  void setLinks(SoundSliderLinks links) { links_ = std::move(links); }
 
   // Finds the knob and the track and makes both ignore touches; a missing one stays empty.
   void checkAlreadyInstalled();
@@ -72,7 +62,7 @@ class BaseSoundSlider : public rt::MovieClip {
  protected:
   // Base step: the knob shows `per` (the knob is placed only when both parts exist).
   virtual void changeVol(double per);
-  SoundMaster* front() const { return links_.soundMaster; }
+  SoundMaster* front() const;
   // The name in log lines.
   virtual const char* logName() const { return "BaseSoundSlider"; }
 
@@ -92,7 +82,7 @@ class BaseSoundSlider : public rt::MovieClip {
   void volumeFromPointer();
   void warnOnce(const std::string& text);
 
-  SoundSliderLinks links_;
+  GameContext* context_;
   bool warned_ = false;
 };
 
@@ -100,8 +90,7 @@ class BaseSoundSlider : public rt::MovieClip {
 class SoundBgmSlider : public BaseSoundSlider {
  public:
   static constexpr std::string_view SYMBOL = "SoundBgmSlider";
-  explicit SoundBgmSlider(std::string_view symbol = SYMBOL, SoundSliderLinks links = {});
-  SoundBgmSlider(SoundMaster& front, MyClickManager& clicks, std::string_view symbol = SYMBOL);
+  explicit SoundBgmSlider(std::string_view symbol = SYMBOL);
 
   void refreshVol() override;
 
@@ -114,8 +103,7 @@ class SoundBgmSlider : public BaseSoundSlider {
 class SoundSeSlider : public BaseSoundSlider {
  public:
   static constexpr std::string_view SYMBOL = "SoundSeSlider";
-  explicit SoundSeSlider(std::string_view symbol = SYMBOL, SoundSliderLinks links = {});
-  SoundSeSlider(SoundMaster& front, MyClickManager& clicks, std::string_view symbol = SYMBOL);
+  explicit SoundSeSlider(std::string_view symbol = SYMBOL);
 
   void refreshVol() override;
 

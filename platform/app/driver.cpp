@@ -8,7 +8,6 @@
 #include "platform/library/property.h"
 
 #include <cmath>
-#include <limits>
 
 namespace rt {
 
@@ -75,139 +74,261 @@ void Driver::tapAt(double x, double y) {
   rt_.runTurn();
 }
 
+std::string CommandArgs::rest() {
+  std::string r;
+  std::getline(in_, r);
+  r.erase(0, r.find_first_not_of(' '));
+  return r;
+}
+
+namespace {
+bool failWith(std::string& error, std::string msg) {
+  error = std::move(msg);
+  return false;
+}
+}  // namespace
+
+Driver::Driver(Runtime& rt) : rt_(rt) {
+  using Builtin = bool (Driver::*)(CommandArgs&, std::string&);
+  static const std::pair<const char*, Builtin> kBuiltins[] = {
+      {"wait", &Driver::wait},
+      {"tap", &Driver::tap},
+      {"down", &Driver::pointer},
+      {"move", &Driver::pointer},
+      {"up", &Driver::pointer},
+      {"tap-on", &Driver::tapOn},
+      {"key", &Driver::key},
+      {"deactivate", &Driver::focus},
+      {"activate", &Driver::focus},
+      {"clock", &Driver::clock},
+      {"shot", &Driver::shot},
+      {"state", &Driver::stateFile},
+      {"expect-scene", &Driver::expectScene},
+      {"until-scene", &Driver::untilScene},
+      {"expect-exists", &Driver::expectExists},
+      {"until-exists", &Driver::untilExists},
+      {"expect-prop", &Driver::expectProp},
+      {"expect", &Driver::expect},
+      {"until", &Driver::until},
+      {"log", &Driver::log},
+  };
+  for (const auto& [name, fn] : kBuiltins)
+    addCommand(name, [this, fn](CommandArgs& a, std::string& error) { return (this->*fn)(a, error); });
+}
+
 bool Driver::runLine(const std::string& raw) {
   std::string line = raw.substr(0, raw.find('#'));
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd)) return true;
-  auto num = [&](double& v) { return static_cast<bool>(in >> v); };
-  auto word = [&](std::string& w) { return static_cast<bool>(in >> w); };
-  // A frame count: a number from 0 to the largest int (NaN and larger counts are refused).
-  auto count = [&](double& v) { return num(v) && v >= 0 && v <= std::numeric_limits<int>::max(); };
-  double a, b;
-  std::string w, w2;
-  if (cmd == "wait") {
-    if (!count(a)) return fail("wait needs a frame count");
-    rt_.runFrames(static_cast<int>(a));
-  } else if (cmd == "tap") {
-    if (!num(a) || !num(b)) return fail("tap needs X Y");
-    tapAt(a, b);
-  } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-    if (!num(a) || !num(b)) return fail(cmd + " needs X Y");
-    rt_.postPointer(cmd == "down" ? InputEvent::PointerDown : cmd == "move" ? InputEvent::PointerMove : InputEvent::PointerUp, a, b);
-    rt_.runTurn();
-  } else if (cmd == "tap-on") {
-    if (!word(w)) return fail("tap-on needs a path");
-    auto obj = find(w);
-    if (!obj) return fail("tap-on: nothing at " + w);
-    Rect r = obj->getBounds(nullptr);
-    tapAt(r.x + r.width / 2, r.y + r.height / 2);
-  } else if (cmd == "key") {
-    if (!word(w)) return fail("key needs a key name");
-    if (w != "back") return fail("key: unknown key " + w);
-    rt_.postKey(Keyboard::BACK);
-    rt_.runTurn();
-  } else if (cmd == "deactivate" || cmd == "activate") {
-    rt_.post({cmd == "activate" ? InputEvent::Activate : InputEvent::Deactivate});
-    rt_.runTurn();
-  } else if (cmd == "clock") {
-    if (!word(w) || w.size() < 2 || w[0] != '+') return fail("clock needs +MS");
-    double ms = 0;
-    try {
-      ms = std::stod(w.substr(1));
-    } catch (...) {
-      return fail("clock needs +MS");
-    }
-    if (!rt_.virtualClock()) return fail("clock: only the headless virtual clock can jump");
-    rt_.virtualClock()->jump(ms);
-  } else if (cmd == "shot") {
-    if (!word(w)) return fail("shot needs a file");
-    if (!rt_.screenshot(w)) return fail("shot: cannot write " + w);
-  } else if (cmd == "state") {
-    if (!word(w)) return fail("state needs a file");
-    if (!writeState(w)) return fail("state: cannot write " + w);
-  } else if (cmd == "expect-scene") {
-    if (!word(w)) return fail("expect-scene needs a scene name");
-    if (sceneName() != w) return fail("expect-scene: the scene is \"" + sceneName() + "\", not \"" + w + "\"");
-  } else if (cmd == "until-scene") {
-    if (!word(w) || !count(a)) return fail("until-scene needs NAME MAXFRAMES");
-    int n = 0;
-    while (sceneName() != w) {
-      if (n++ >= static_cast<int>(a)) return fail("until-scene: still \"" + sceneName() + "\" after " + std::to_string(int(a)) + " frames");
-      rt_.runTurn();
-    }
-  } else if (cmd == "expect-exists") {
-    if (!word(w)) return fail("expect-exists needs a path");
-    auto obj = find(w);
-    if (!obj) return fail("expect-exists: nothing at " + w);
-    if (word(w2) && w2 == "visible") {
-      for (DisplayObject* o = obj.get(); o; o = o->parent())
-        if (!o->visible) return fail("expect-exists: " + w + " is hidden");
-    }
-  } else if (cmd == "until-exists") {
-    if (!word(w) || !count(a)) return fail("until-exists needs PATH MAXFRAMES");
-    int n = 0;
-    while (!find(w)) {
-      if (n++ >= static_cast<int>(a)) return fail("until-exists: nothing at " + w + " after " + std::to_string(int(a)) + " frames");
-      rt_.runTurn();
-    }
-  } else if (cmd == "expect-prop") {
-    // expect-prop PATH PROPERTY VALUE [TOLERANCE]
-    std::string prop, want;
-    double tolerance = 0;
-    if (!word(w) || !word(prop) || !word(want)) return fail("expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
-    if (!num(tolerance)) tolerance = 0;
-    auto obj = find(w);
-    if (!obj) return fail("expect-prop: nothing at " + w);
-    const PropertyInfo* info = findProperty(prop);
-    if (!info) return fail("expect-prop: unknown property " + prop);
-    const std::optional<PropertyValue> value = info->get(*obj);
-    if (!value) return fail("expect-prop: " + w + " is not " + std::string(info->holder));
-    const bool numeric = info->type == PropertyType::Number;
-    const double haveNum = numeric ? std::get<double>(*value) : 0;
-    const std::string have = info->type == PropertyType::Flag ? (std::get<bool>(*value) ? "true" : "false")
-                             : info->type == PropertyType::Text ? std::get<std::string>(*value)
-                                                                : "";
-    if (numeric) {
-      double wantNum = 0;
-      try {
-        wantNum = std::stod(want);
-      } catch (...) {
-        return fail("expect-prop: " + want + " is not a number");
-      }
-      if (std::fabs(haveNum - wantNum) > tolerance)
-        return fail("expect-prop: " + w + " " + prop + " is " + std::to_string(haveNum) + ", not " + want);
-    } else if (have != want) {
-      return fail("expect-prop: " + w + " " + prop + " is \"" + have + "\", not \"" + want + "\"");
-    }
-  } else if (cmd == "expect") {
-    if (!word(w)) return fail("expect needs KEY VALUE");
-    std::string rest;
-    std::getline(in, rest);
-    rest.erase(0, rest.find_first_not_of(' '));
-    nlohmann::json want;
-    try {
-      want = nlohmann::json::parse(rest);
-    } catch (...) {
-      want = rest;
-    }
-    nlohmann::json have;
-    try {
-      have = state().at(nlohmann::json::json_pointer(w));
-    } catch (...) {
-      return fail("expect: no state value at " + w);
-    }
-    // The message shows invalid UTF-8 of the script or the state as U+FFFD (dump throws on it).
-    auto shown = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
-    if (have != want && !(have.is_string() && have.get<std::string>() == rest))
-      return fail("expect: " + w + " is " + shown(have) + ", not " + shown(want));
-  } else if (cmd == "log") {
-    std::string rest;
-    std::getline(in, rest);
-    logLine("[driver]" + rest);
-  } else {
-    return fail("unknown command \"" + cmd + "\"");
+  auto it = commands_.find(cmd);
+  if (it == commands_.end()) return fail("unknown command \"" + cmd + "\"");
+  std::string words;
+  std::getline(in, words);
+  CommandArgs args(cmd, words);
+  std::string error;
+  if (!it->second(args, error)) return fail(error);
+  return true;
+}
+
+bool Driver::wait(CommandArgs& a, std::string& error) {
+  double n;
+  if (!a.count(n)) return failWith(error, "wait needs a frame count");
+  rt_.runFrames(static_cast<int>(n));
+  return true;
+}
+
+bool Driver::tap(CommandArgs& a, std::string& error) {
+  double x, y;
+  if (!a.number(x) || !a.number(y)) return failWith(error, "tap needs X Y");
+  tapAt(x, y);
+  return true;
+}
+
+bool Driver::pointer(CommandArgs& a, std::string& error) {
+  double x, y;
+  if (!a.number(x) || !a.number(y)) return failWith(error, a.name() + " needs X Y");
+  const std::string& cmd = a.name();
+  rt_.postPointer(cmd == "down" ? InputEvent::PointerDown : cmd == "move" ? InputEvent::PointerMove : InputEvent::PointerUp, x, y);
+  rt_.runTurn();
+  return true;
+}
+
+bool Driver::tapOn(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "tap-on needs a path");
+  auto obj = find(w);
+  if (!obj) return failWith(error, "tap-on: nothing at " + w);
+  Rect r = obj->getBounds(nullptr);
+  tapAt(r.x + r.width / 2, r.y + r.height / 2);
+  return true;
+}
+
+bool Driver::key(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "key needs a key name");
+  if (w != "back") return failWith(error, "key: unknown key " + w);
+  rt_.postKey(Keyboard::BACK);
+  rt_.runTurn();
+  return true;
+}
+
+bool Driver::focus(CommandArgs& a, std::string&) {
+  rt_.post({a.name() == "activate" ? InputEvent::Activate : InputEvent::Deactivate});
+  rt_.runTurn();
+  return true;
+}
+
+bool Driver::clock(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w) || w.size() < 2 || w[0] != '+') return failWith(error, "clock needs +MS");
+  double ms = 0;
+  try {
+    ms = std::stod(w.substr(1));
+  } catch (...) {
+    return failWith(error, "clock needs +MS");
   }
+  if (!rt_.virtualClock()) return failWith(error, "clock: only the headless virtual clock can jump");
+  rt_.virtualClock()->jump(ms);
+  return true;
+}
+
+bool Driver::shot(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "shot needs a file");
+  if (!rt_.screenshot(w)) return failWith(error, "shot: cannot write " + w);
+  return true;
+}
+
+bool Driver::stateFile(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "state needs a file");
+  if (!writeState(w)) return failWith(error, "state: cannot write " + w);
+  return true;
+}
+
+bool Driver::expectScene(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "expect-scene needs a scene name");
+  if (sceneName() != w) return failWith(error, "expect-scene: the scene is \"" + sceneName() + "\", not \"" + w + "\"");
+  return true;
+}
+
+bool Driver::untilScene(CommandArgs& a, std::string& error) {
+  std::string w;
+  double max;
+  if (!a.word(w) || !a.count(max)) return failWith(error, "until-scene needs NAME MAXFRAMES");
+  int n = 0;
+  while (sceneName() != w) {
+    if (n++ >= static_cast<int>(max))
+      return failWith(error, "until-scene: still \"" + sceneName() + "\" after " + std::to_string(int(max)) + " frames");
+    rt_.runTurn();
+  }
+  return true;
+}
+
+bool Driver::expectExists(CommandArgs& a, std::string& error) {
+  std::string w, w2;
+  if (!a.word(w)) return failWith(error, "expect-exists needs a path");
+  auto obj = find(w);
+  if (!obj) return failWith(error, "expect-exists: nothing at " + w);
+  if (a.word(w2) && w2 == "visible") {
+    for (DisplayObject* o = obj.get(); o; o = o->parent())
+      if (!o->visible) return failWith(error, "expect-exists: " + w + " is hidden");
+  }
+  return true;
+}
+
+bool Driver::untilExists(CommandArgs& a, std::string& error) {
+  std::string w;
+  double max;
+  if (!a.word(w) || !a.count(max)) return failWith(error, "until-exists needs PATH MAXFRAMES");
+  int n = 0;
+  while (!find(w)) {
+    if (n++ >= static_cast<int>(max))
+      return failWith(error, "until-exists: nothing at " + w + " after " + std::to_string(int(max)) + " frames");
+    rt_.runTurn();
+  }
+  return true;
+}
+
+// expect-prop PATH PROPERTY VALUE [TOLERANCE]
+bool Driver::expectProp(CommandArgs& a, std::string& error) {
+  std::string w, prop, want;
+  double tolerance = 0;
+  if (!a.word(w) || !a.word(prop) || !a.word(want))
+    return failWith(error, "expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
+  if (!a.number(tolerance)) tolerance = 0;
+  auto obj = find(w);
+  if (!obj) return failWith(error, "expect-prop: nothing at " + w);
+  const PropertyInfo* info = findProperty(prop);
+  if (!info) return failWith(error, "expect-prop: unknown property " + prop);
+  const std::optional<PropertyValue> value = info->get(*obj);
+  if (!value) return failWith(error, "expect-prop: " + w + " is not " + std::string(info->holder));
+  const bool numeric = info->type == PropertyType::Number;
+  const double haveNum = numeric ? std::get<double>(*value) : 0;
+  const std::string have = info->type == PropertyType::Flag ? (std::get<bool>(*value) ? "true" : "false")
+                           : info->type == PropertyType::Text ? std::get<std::string>(*value)
+                                                              : "";
+  if (numeric) {
+    double wantNum = 0;
+    try {
+      wantNum = std::stod(want);
+    } catch (...) {
+      return failWith(error, "expect-prop: " + want + " is not a number");
+    }
+    if (std::fabs(haveNum - wantNum) > tolerance)
+      return failWith(error, "expect-prop: " + w + " " + prop + " is " + std::to_string(haveNum) + ", not " + want);
+  } else if (have != want) {
+    return failWith(error, "expect-prop: " + w + " " + prop + " is \"" + have + "\", not \"" + want + "\"");
+  }
+  return true;
+}
+
+// Whether the state value at `key` equals `text` (read as JSON, else as a plain text); `have` gets
+// the value found. False with `have` null when the state holds nothing at the key.
+bool Driver::stateEquals(const std::string& key, const std::string& text, nlohmann::json& have) const {
+  nlohmann::json want;
+  try {
+    want = nlohmann::json::parse(text);
+  } catch (...) {
+    want = text;
+  }
+  try {
+    have = state().at(nlohmann::json::json_pointer(key));
+  } catch (...) {
+    have = nullptr;
+    return false;
+  }
+  return have == want || (have.is_string() && have.get<std::string>() == text);
+}
+
+bool Driver::expect(CommandArgs& a, std::string& error) {
+  std::string w;
+  if (!a.word(w)) return failWith(error, "expect needs KEY VALUE");
+  const std::string rest = a.rest();
+  nlohmann::json have;
+  if (stateEquals(w, rest, have)) return true;
+  if (have.is_null()) return failWith(error, "expect: no state value at " + w);
+  return failWith(error, "expect: " + w + " is " + have.dump() + ", not " + rest);
+}
+
+bool Driver::until(CommandArgs& a, std::string& error) {
+  std::string w, want;
+  double max = 0;
+  if (!a.word(w) || !a.word(want) || !a.count(max)) return failWith(error, "until needs KEY VALUE MAXFRAMES");
+  nlohmann::json have;
+  for (int n = 0; !stateEquals(w, want, have); ++n) {
+    if (n >= static_cast<int>(max))
+      return failWith(error, "until: " + w + " is " + have.dump() + " after " + std::to_string(int(max)) + " frames, not " + want);
+    rt_.runTurn();
+  }
+  return true;
+}
+
+bool Driver::log(CommandArgs& a, std::string&) {
+  const std::string text = a.rest();
+  logLine("[driver]" + (text.empty() ? text : " " + text));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,35 @@ class Runtime;
 //   expect-prop PATH PROP VALUE [TOL]   a property of the object at PATH (x y scaleX scaleY rotation
 //                          alpha visible currentFrame text), numbers within TOL
 //   expect KEY VALUE       the state value at KEY (a JSON pointer like /progress/stageStats/1) equals VALUE
+//   until KEY VALUE MAX    run turns until the state value at KEY equals VALUE, at most MAX
 //   log TEXT               print TEXT
-// The first failing command ends the run with a message naming the line.
+// The first failing command ends the run with a message naming the line. A part of the game adds
+// its own commands with addCommand, one line each.
+
+// The words of one command line after the command's name, read in order.
+class CommandArgs {
+ public:
+  CommandArgs(std::string name, const std::string& words) : name_(std::move(name)), in_(words) {}
+  const std::string& name() const { return name_; }
+  bool number(double& v) { return static_cast<bool>(in_ >> v); }
+  bool word(std::string& w) { return static_cast<bool>(in_ >> w); }
+  // The rest of the line, without its leading blanks.
+  std::string rest();
+
+ private:
+  std::string name_;
+  std::istringstream in_;
+};
+
 class Driver {
  public:
-  explicit Driver(Runtime& rt) : rt_(rt) {}
+  // Runs one command; false with `error` set when it failed.
+  using Command = std::function<bool(CommandArgs& args, std::string& error)>;
+
+  explicit Driver(Runtime& rt);
+
+  // Adds a command, or replaces the one of that name.
+  void addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
   // Named parts of the state dump, provided by the game (the "scene" provider answers the started scene).
   void addState(const std::string& key, std::function<nlohmann::json()> fn) { providers_[key] = std::move(fn); }
@@ -57,8 +82,29 @@ class Driver {
   void tapAt(double x, double y);
   std::string sceneName() const;
 
+  // The built-in commands.
+  bool wait(CommandArgs& a, std::string& error);
+  bool tap(CommandArgs& a, std::string& error);
+  bool pointer(CommandArgs& a, std::string& error);
+  bool tapOn(CommandArgs& a, std::string& error);
+  bool key(CommandArgs& a, std::string& error);
+  bool focus(CommandArgs& a, std::string& error);
+  bool clock(CommandArgs& a, std::string& error);
+  bool shot(CommandArgs& a, std::string& error);
+  bool stateFile(CommandArgs& a, std::string& error);
+  bool expectScene(CommandArgs& a, std::string& error);
+  bool untilScene(CommandArgs& a, std::string& error);
+  bool expectExists(CommandArgs& a, std::string& error);
+  bool untilExists(CommandArgs& a, std::string& error);
+  bool expectProp(CommandArgs& a, std::string& error);
+  bool expect(CommandArgs& a, std::string& error);
+  bool until(CommandArgs& a, std::string& error);
+  bool stateEquals(const std::string& key, const std::string& text, nlohmann::json& have) const;
+  bool log(CommandArgs& a, std::string& error);
+
   Runtime& rt_;
   std::map<std::string, std::function<nlohmann::json()>> providers_;
+  std::map<std::string, Command> commands_;
   std::string error_;
 };
 

@@ -126,11 +126,13 @@ void Runtime::tick() {
   ++ticks_;
   // Snapshot the clips on the display list first: children a timeline makes in this tick start at
   // their first frame and advance from the next tick.
-  std::vector<DisplayObjectPtr> all;
-  forEachInTree(stage_, [&](const DisplayObjectPtr& o) { all.push_back(o); });
-  for (auto& o : all) guarded("advanceFrame", [&] { o->advanceFrame(); });
-  detail::runAllPendingFrameScripts();
-  detail::broadcastEnterFrame();
+  {
+    std::vector<DisplayObjectPtr> all;
+    forEachInTree(stage_, [&](const DisplayObjectPtr& o) { all.push_back(o); });
+    for (auto& o : all) guarded("advanceFrame", [&] { o->advanceFrame(); });
+  }  // the snapshot keeps nothing alive for the scripts and listeners
+  detail::runAllPendingFrameScripts(pendingScripts_);
+  detail::broadcastEnterFrame(enterFrames_);
 }
 
 void Runtime::render(cairo_t* cr, const Matrix& stageToDevice, double deviceScale) {

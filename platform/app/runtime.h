@@ -11,6 +11,7 @@
 #include "platform/core/clocks.h"
 #include "platform/core/event.h"
 #include "platform/core/timer.h"
+#include "platform/display/broadcast.h"
 #include "platform/display/stage.h"
 
 typedef struct _cairo cairo_t;
@@ -54,6 +55,10 @@ class Runtime {
   Clock& clock() { return *clock_; }
   VirtualClock* virtualClock() { return virtualClock_; }
   TimerQueue& timers() { return timers_; }
+  // What the tick reaches besides the display list: objects with enter-frame listeners, and clips
+  // whose frame scripts wait.
+  TickList& enterFrames() { return enterFrames_; }
+  TickList& pendingScripts() { return pendingScripts_; }
   Library& library() { return *library_; }
   // The platform services (HTTP, sound, files, ...), wired by the app at start.
   Services& services() { return *services_; }
@@ -107,6 +112,7 @@ class Runtime {
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtualClock_ = nullptr;
   TimerQueue timers_;
+  TickList enterFrames_, pendingScripts_;
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<Library> library_;
   std::unique_ptr<Services> services_;
@@ -119,13 +125,5 @@ class Runtime {
   int exitCode_ = 0;
   Runtime* previous_ = nullptr;
 };
-
-// Lifts a member call onto a weak owner: the call is skipped once the owner is gone.
-template <class T, class Fn>
-auto weakly(const std::shared_ptr<T>& owner, Fn fn) {
-  return [w = std::weak_ptr<T>(owner), fn](auto&&... args) {
-    if (auto s = w.lock()) fn(*s, std::forward<decltype(args)>(args)...);
-  };
-}
 
 }  // namespace rt

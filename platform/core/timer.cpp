@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/app/runtime.h"
 
@@ -14,12 +15,18 @@ TimerQueue::Id TimerQueue::schedule(double dueMs, std::function<void()> fn) {
 }
 
 void TimerQueue::cancel(Id id) {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; }),
-                 entries_.end());
+  if (!id) return;
+  std::erase_if(entries_, [&](const Entry& e) { return e.id == id; });
+  // Due in the batch now firing (an earlier callback of the batch destroyed its owner): it stays silent.
+  if (firing_)
+    for (auto& e : *firing_)
+      if (e.id == id) e.id = 0;
 }
 
 bool TimerQueue::pending(Id id) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+  auto is = [&](const Entry& e) { return e.id == id; };
+  return id && (std::any_of(entries_.begin(), entries_.end(), is) ||
+                (firing_ && std::any_of(firing_->begin(), firing_->end(), is)));
 }
 
 int TimerQueue::fireDue(double nowMs) {
@@ -30,8 +37,17 @@ int TimerQueue::fireDue(double nowMs) {
   std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
-  for (auto& e : due) guarded("timer", e.fn);
-  return static_cast<int>(due.size());
+  std::vector<Entry>* outer = std::exchange(firing_, &due);
+  int fired = 0;
+  for (auto& e : due) {
+    if (!e.id) continue;  // cancelled while the batch fired
+    e.id = 0;
+    auto fn = std::move(e.fn);
+    ++fired;
+    guarded("timer", fn);
+  }
+  firing_ = outer;
+  return fired;
 }
 
 double TimerQueue::nextDue() const {
@@ -107,16 +123,16 @@ void Timer::fire() {
 }
 
 void Timeout::cancel() {
-  if (id_ && Runtime::current()) Runtime::current()->timers().cancel(id_);
+  if (id_ && life_.alive()) queue_->cancel(id_);
   id_ = 0;
 }
 
-bool Timeout::pending() const { return id_ && Runtime::current() && Runtime::current()->timers().pending(id_); }
+bool Timeout::pending() const { return id_ && life_.alive() && queue_->pending(id_); }
 
 Timeout setTimeout(double ms, std::function<void()> fn) {
   auto* r = Runtime::current();
   if (!r) return Timeout();
-  return Timeout(r->timers().schedule(r->clock().nowMs() + std::max(0.0, ms), std::move(fn)));
+  return Timeout(r->timers(), r->timers().schedule(r->clock().nowMs() + std::max(0.0, ms), std::move(fn)));
 }
 
 int64_t getTimer() {

@@ -7,11 +7,13 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/event.h"
+#include "platform/core/life.h"
 
 namespace rt {
 
 // Due callbacks in the order they fall due (ties: the order they were set). The loop fires what is
-// due once per turn, after the system events; a callback set while firing waits for the next turn.
+// due once per turn, after the system events; a callback set while firing waits for the next turn, and
+// one cancelled while its batch fires does not run.
 class TimerQueue {
  public:
   using Id = uint64_t;
@@ -24,6 +26,8 @@ class TimerQueue {
   double nextDue() const;
   size_t size() const { return entries_.size(); }
   void clear() { entries_.clear(); }
+  // The queue's life, for handles that may outlive it.
+  LifeToken::Watch watch() const { return life_.watch(); }
 
  private:
   struct Entry {
@@ -35,6 +39,8 @@ class TimerQueue {
   std::vector<Entry> entries_;
   uint64_t nextSeq_ = 0;
   Id nextId_ = 1;
+  std::vector<Entry>* firing_ = nullptr;  // the due batch while it fires
+  LifeToken life_;
 };
 
 // A repeating or counted timer in the runtime's shape: dispatches "timer" at every delay and
@@ -68,19 +74,37 @@ class Timer : public EventDispatcher, public std::enable_shared_from_this<Timer>
 
 using TimerPtr = std::shared_ptr<Timer>;
 
-// One-shot callback after `ms`. The returned handle cancels it when disconnected or destroyed
-// (ScopedTimeout), so a callback never outlives its owner.
-class Timeout {
+// One-shot callback after `ms` on the current runtime's queue. The handle is move-only and cancels the
+// callback when it is destroyed or assigned over, so the owner that keeps it as a field takes its
+// callback with it. An empty handle (no runtime) is never pending.
+class [[nodiscard]] Timeout {
  public:
   Timeout() = default;
-  explicit Timeout(TimerQueue::Id id) : id_(id) {}
+  Timeout(TimerQueue& queue, TimerQueue::Id id) : queue_(&queue), life_(queue.watch()), id_(id) {}
+  Timeout(Timeout&& o) noexcept : queue_(o.queue_), life_(o.life_), id_(o.id_) { o.id_ = 0; }
+  Timeout& operator=(Timeout&& o) noexcept {
+    if (this != &o) {
+      cancel();
+      queue_ = o.queue_;
+      life_ = o.life_;
+      id_ = o.id_;
+      o.id_ = 0;
+    }
+    return *this;
+  }
+  Timeout(const Timeout&) = delete;
+  Timeout& operator=(const Timeout&) = delete;
+  ~Timeout() { cancel(); }
+
   void cancel();
   bool pending() const;
 
  private:
+  TimerQueue* queue_ = nullptr;
+  LifeToken::Watch life_;  // the queue's: a handle that outlives its runtime touches nothing
   TimerQueue::Id id_ = 0;
 };
-Timeout setTimeout(double ms, std::function<void()> fn);
+[[nodiscard]] Timeout setTimeout(double ms, std::function<void()> fn);
 
 // Milliseconds since the run started, whole (the game's getTimer()).
 int64_t getTimer();

@@ -1,14 +1,59 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/life.h"
+
 namespace rt {
 class DisplayObject;
+
+// Objects the runtime reaches at every tick without walking the display list: those with an
+// enter-frame listener (on the display list or not: the curtain's end check runs while it is off the
+// display) and the clips whose entered frame's scripts wait for the tick. Each runtime owns one list of
+// each. A member keeps its place as a field; the list holds the places weakly, so a destroyed object
+// has left every list, and an object that outlives its runtime holds a place in nothing.
+class TickList {
+ public:
+  struct Entry;
+  class Place {
+   public:
+    Place() = default;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    void leave() { entry_.reset(); }
+
+   private:
+    friend class TickList;
+    std::shared_ptr<Entry> entry_;
+  };
+
+  TickList() = default;
+  TickList(const TickList&) = delete;
+  TickList& operator=(const TickList&) = delete;
+
+  // Puts obj at the end, unless its place is in this list already.
+  void join(Place& place, DisplayObject& obj);
+  bool contains(const Place& place) const;
+  // Calls fn for the members in joining order. A member is held for its call; one that left, or is
+  // being destroyed, by the time its turn comes is skipped; one that joins during the walk waits for
+  // the next.
+  void forEach(const std::function<void(DisplayObject&)>& fn);
+  bool empty();
+
+ private:
+  void compact();
+  std::vector<std::weak_ptr<Entry>> entries_;
+  LifeToken life_;
+};
+
 namespace detail {
-
-// Every display object with an enter-frame listener receives the tick, on the display list or not
-// (the curtain's end check runs while it is off the display). Listeners run in global registration order.
-void registerEnterFrame(DisplayObject* obj);
-void unregisterEnterFrame(DisplayObject* obj);
-void broadcastEnterFrame();
-
+// Runs the waiting frame scripts, in the order the clips entered their frames; scripts that make
+// clips with waiting scripts of their own are followed for a few rounds.
+void runAllPendingFrameScripts(TickList& pending);
+// The tick's enter-frame listeners, in global registration order.
+void broadcastEnterFrame(TickList& listeners);
 }  // namespace detail
+
 }  // namespace rt

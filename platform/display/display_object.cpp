@@ -3,70 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/broadcast.h"
+#include "platform/app/runtime.h"
 #include "platform/display/stage.h"
 
 namespace rt {
-
-// ---- enter-frame broadcast -------------------------------------------------------------------
-
-namespace detail {
-namespace {
-std::vector<DisplayObject*>& enterFrameObjects() {
-  static std::vector<DisplayObject*> v;
-  return v;
-}
-}  // namespace
-
-void registerEnterFrame(DisplayObject* obj) {
-  auto& v = enterFrameObjects();
-  if (std::find(v.begin(), v.end(), obj) == v.end()) v.push_back(obj);
-}
-
-void unregisterEnterFrame(DisplayObject* obj) {
-  auto& v = enterFrameObjects();
-  v.erase(std::remove(v.begin(), v.end(), obj), v.end());
-}
-
-void broadcastEnterFrame() {
-  struct Item {
-    std::shared_ptr<ListenerSlot> slot;
-    DisplayObject* obj;
-  };
-  std::vector<Item> items;
-  std::vector<std::shared_ptr<ListenerSlot>> tmp;
-  for (DisplayObject* obj : enterFrameObjects()) {
-    tmp.clear();
-    obj->collectSlots(EventType::ENTER_FRAME, tmp);
-    for (auto& s : tmp) items.push_back({s, obj});
-  }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.slot->order < b.slot->order; });
-  for (auto& it : items) {
-    if (!it.slot->live) continue;  // removed (or its object destroyed) earlier in this tick
-    auto keep = it.obj->weak_from_this().lock();
-    Event e(EventType::ENTER_FRAME);
-    e.target = keep;
-    e.currentTarget = it.obj;
-    guarded("enterFrame", [&] { it.slot->fn(e); });
-  }
-}
-}  // namespace detail
 
 // ---- DisplayObject ---------------------------------------------------------------------------
 
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
-  detail::unregisterEnterFrame(this);
   if (mask_) mask_->maskUsers_--;
 }
 
 void DisplayObject::listenersChanged(std::string_view type, bool hasAny) {
   if (type != EventType::ENTER_FRAME) return;
-  if (hasAny)
-    detail::registerEnterFrame(this);
-  else
-    detail::unregisterEnterFrame(this);
+  if (!hasAny)
+    enterFrame_.leave();
+  else if (auto* r = Runtime::current())
+    r->enterFrames().join(enterFrame_, *this);
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> m) {

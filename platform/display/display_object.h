@@ -6,6 +6,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/geom.h"
+#include "platform/display/broadcast.h"
 
 typedef struct _cairo cairo_t;
 
@@ -113,6 +114,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   std::shared_ptr<DisplayObject> mask_;
   int maskUsers_ = 0;
   int hitAreaUsers_ = 0;
+  TickList::Place enterFrame_;  // in the runtime's enter-frame list while a listener exists
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -9,30 +9,6 @@
 
 namespace rt {
 
-namespace detail {
-namespace {
-std::vector<MovieClip*>& pendingClips() {
-  static std::vector<MovieClip*> v;
-  return v;
-}
-}  // namespace
-
-void runAllPendingFrameScripts() {
-  // Scripts may make clips with pending scripts of their own: run until none is left.
-  for (int round = 0; round < 8 && !pendingClips().empty(); ++round) {
-    std::vector<std::weak_ptr<DisplayObject>> batch;
-    for (MovieClip* c : pendingClips()) batch.push_back(c->weak_from_this());
-    std::vector<MovieClip*> raw = pendingClips();
-    for (size_t i = 0; i < raw.size(); ++i) {
-      auto keep = batch[i].lock();
-      auto& v = pendingClips();
-      if (std::find(v.begin(), v.end(), raw[i]) == v.end()) continue;  // gone or already run
-      raw[i]->runPendingFrameScripts();
-    }
-  }
-}
-}  // namespace detail
-
 namespace {
 std::shared_ptr<const ClipDef> emptyDef() {
   static auto def = std::make_shared<ClipDef>();
@@ -58,10 +34,7 @@ MovieClip::MovieClip(std::shared_ptr<const ClipDef> def) : def_(def ? std::move(
   markPending(1);
 }
 
-MovieClip::~MovieClip() {
-  auto& v = detail::pendingClips();
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
+MovieClip::~MovieClip() = default;
 
 std::string MovieClip::currentLabel() const {
   std::string label;
@@ -92,8 +65,7 @@ int MovieClip::resolveLabel(std::string_view label) const {
 
 void MovieClip::markPending(int frame) {
   pendingFrame_ = frame;
-  auto& v = detail::pendingClips();
-  if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+  if (auto* r = Runtime::current()) r->pendingScripts().join(pending_, *this);
 }
 
 void MovieClip::enterFrame(int frame, bool runNow) {
@@ -102,8 +74,7 @@ void MovieClip::enterFrame(int frame, bool runNow) {
   placeChildren();
   if (runNow) {
     // A goto from code: this frame's scripts run now; a script still waiting for the tick is dropped.
-    auto& v = detail::pendingClips();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    pending_.leave();
     pendingFrame_ = 0;
     runScripts(frame);
   } else {
@@ -156,8 +127,7 @@ void MovieClip::advanceFrame() {
 }
 
 void MovieClip::runPendingFrameScripts() {
-  auto& v = detail::pendingClips();
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  pending_.leave();
   const int f = pendingFrame_;
   pendingFrame_ = 0;
   if (f == frame_) runScripts(f);

@@ -87,6 +87,7 @@ class MovieClip : public Sprite {
   int frame_ = 1;
   bool playing_ = true;
   int pendingFrame_ = 0;  // frame whose scripts wait for the tick
+  TickList::Place pending_;  // in the runtime's list of waiting scripts meanwhile
   int scriptDepth_ = 0;
   std::vector<Placed> placed_;  // by Placement::slot
   std::map<int, std::vector<std::function<void()>>> codeScripts_;
@@ -106,10 +107,5 @@ std::shared_ptr<T> create(A&&... args) {
 // Plays or stops every clip in a tree.
 void playAll(const DisplayObjectPtr& root);
 void stopAll(const DisplayObjectPtr& root);
-
-namespace detail {
-// Clips whose entered frame's scripts wait for the tick, in the order they entered it.
-void runAllPendingFrameScripts();
-}  // namespace detail
 
 }  // namespace rt

@@ -33,9 +33,17 @@ std::string urlPart(CURLU* h, CURLUPart which) {
   return out;
 }
 
+// The body and its cap (0: none); a reply past the cap ends the transfer with a write error.
+struct BodySink {
+  std::string body;
+  size_t maxBytes = 0;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
   try {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* sink = static_cast<BodySink*>(user);
+    if (sink->maxBytes && sink->body.size() + size * count > sink->maxBytes) return 0;
+    sink->body.append(data, size * count);
     return size * count;
   } catch (...) {
     return 0;  // ends the transfer with a write error
@@ -50,7 +58,7 @@ struct CurlHttpClient::Transfer {
   CURLU* url = nullptr;
   curl_slist* headers = nullptr;
   std::string postBody;
-  std::string body;
+  BodySink sink;
   std::string what;  // method and redacted URL, for log lines
   double deadlineMs = 0;
   HttpCallback done;
@@ -126,7 +134,8 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback done) {
   curl_easy_setopt(e, CURLOPT_CURLU, t->url);
   curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t->body));
+  t->sink.maxBytes = request.maxBodyBytes;
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t->sink));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -201,7 +210,7 @@ bool CurlHttpClient::collectFinished() {
       long status = 0;
       curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
       r.status = static_cast<int>(status);
-      r.body = std::move(t->body);
+      r.body = std::move(t->sink.body);
       if (status >= 200 && status < 300) {
         r.outcome = HttpOutcome::Complete;
       } else {

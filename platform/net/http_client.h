@@ -36,6 +36,7 @@ struct HttpRequest {
   std::string url;
   FormFields fields;  // GET: added to the query; POST: the URL-encoded body
   double timeoutMs = 10000;
+  std::size_t maxBodyBytes = 0;  // a longer reply fails as a NetworkError; 0: no cap
 };
 
 struct HttpResult {

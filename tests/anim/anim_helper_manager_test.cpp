@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "anim/AnimHelperManager.h"
-#include "input/MainLink.h"
 #include "platform/display/sprite.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -24,13 +24,11 @@ std::shared_ptr<rt::Sprite> clipAt(double x, double y, double w = 100, double h 
 class Tweens : public ::testing::Test {
  protected:
   void SetUp() override {
-    MainLink::reset();
-    MainLink::get().playSE = [this](const std::string& name) {
+    context.playSEHook = [this](const std::string& name) {
       sounds.push_back(name);
       soundCalls.push_back(call);
     };
   }
-  void TearDown() override { MainLink::reset(); }
 
   // Steps until nothing moves (at most `limit` calls); returns the number of calls made.
   int runToEnd(int limit = 1000) {
@@ -41,6 +39,7 @@ class Tweens : public ::testing::Test {
     return call;
   }
 
+  testsupport::TestContext context;
   AnimHelperManager am;
   int call = 0;
   int callbackCall = 0;
@@ -155,7 +154,7 @@ TEST_F(Tweens, DelaysCountFramesAtTheEntryObjectsRate) {
                                    {60, 0.05, 3}, {60, 0.1, 6}, {60, 0.15, 9}, {60, 0.2, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.seconds << " s");
-    MainLink::get().fps = [fps = c.fps] { return fps; };
+    context.fps = c.fps;
     auto clip = clipAt(0, 0);
     am.setDelaySeconds(c.seconds);
     EXPECT_EQ(am.delayTime(), c.frames);

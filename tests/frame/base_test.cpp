@@ -16,6 +16,7 @@
 #include "platform/sys/random.h"
 #include "services/SysUtil.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 using testing_support::CapturedLog;
 
@@ -225,6 +226,7 @@ TEST(StrNumbers, PaddingAndGrouping) {
 TEST(RandomRanges, BothEndsAndTheFullUnsignedSpan) {
   rt::RuntimeOptions o;
   rt::Runtime runtime(o);
+  testsupport::TestContext context(&runtime);
   runtime.services().random = std::make_unique<rt::ScriptedRandom>(std::vector<double>{0.0, std::nextafter(1.0, 0.0), 0.5});
   EXPECT_EQ(Random::range(1, 10000), 1);
   EXPECT_EQ(Random::range(1, 10000), 10000);

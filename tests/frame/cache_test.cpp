@@ -5,6 +5,7 @@
 #include "platform/display/bitmap.h"
 #include "platform/text/text_field.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 namespace {
 const char* kArt = R"({"symbols": {
@@ -15,10 +16,10 @@ const char* kArt = R"({"symbols": {
 }})";
 }  // namespace
 
-class BitmapCache : public testing_support::RuntimeTest {
+class BitmapCache : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     load(kArt);
     cache = std::make_shared<BitmapDataMaster>(nullptr);
   }

@@ -52,8 +52,20 @@ class FakeAdManager : public AdManager {
     pendingVideo = nullptr;
     if (cb) cb(result);
   }
-  void showOwnFullScreenAd() { zengamenShown_ = true; }
-  void showWall() { wallShown_ = true; }
+  // A promotion on the screen, as far as the front's questions go.
+  void showOwnFullScreenAd() { fakeZengamen = true; }
+  void showWall() { fakeWall = true; }
+  bool _is_disp_jishaZengamen() const override { return fakeZengamen || AdManager::_is_disp_jishaZengamen(); }
+  bool _is_disp_jishaWall() const override { return fakeWall || AdManager::_is_disp_jishaWall(); }
+  void _stop_jishaZengamen() override {
+    fakeZengamen = false;
+    AdManager::_stop_jishaZengamen();
+  }
+  void _stop_jishaWall() override {
+    fakeWall = false;
+    AdManager::_stop_jishaWall();
+  }
+  bool fakeZengamen = false, fakeWall = false;
 };
 
 // A headless runtime with the game's asset library and a Main started in a temporary folder.
@@ -70,8 +82,11 @@ class MainTest : public testing_support::RuntimeTest {
 
   // Starts Main; options are filled with the temporary folder and the assets unless given.
   Main& start(MainOptions options = {}) {
+    if (!options.runtime) options.runtime = rt.get();
     if (options.dataDir.empty()) options.dataDir = dir.path().string();
     if (options.assetDir.empty()) options.assetDir = assetDir();
+    // A loopback address where nothing listens: no test reaches the production host.
+    if (options.domain.empty()) options.domain = "http://127.0.0.1:1/";
     if (!options.makeAdManager)
       options.makeAdManager = [this] {
         auto ad = std::make_unique<FakeAdManager>();

@@ -106,7 +106,7 @@ TEST_F(Lifecycle, PauseAndResumeEverything) {
   EXPECT_TRUE(music().isChudan());
   EXPECT_TRUE(main->soundMaster->sm->se("SE_BUTTON")->isChudan());
   EXPECT_TRUE(ad().adsHidden());
-  EXPECT_FALSE(MainShori::instance()->analytics->active());
+  EXPECT_FALSE(main->mainShori->analytics->active());
   EXPECT_EQ(storedValue(liveDb(), "lastAppData"), std::to_string(rt::wallMs() / 1000)) << "stamped and flushed";
   EXPECT_TRUE(log.contains("[Main] deactivateCallback() @ アプリ中断。"));
   const size_t lines = log.lines.size();
@@ -119,7 +119,7 @@ TEST_F(Lifecycle, PauseAndResumeEverything) {
   EXPECT_FALSE(music().isChudan());
   EXPECT_TRUE(music().isPlay());
   EXPECT_FALSE(ad().adsHidden());
-  EXPECT_TRUE(MainShori::instance()->analytics->active());
+  EXPECT_TRUE(main->mainShori->analytics->active());
   EXPECT_EQ(scene(), "SelectScene");
   EXPECT_FALSE(sc().changing());
 }
@@ -166,7 +166,7 @@ TEST_F(Lifecycle, StampReadBackAsTextAndNeverZero) {
 
 TEST_F(Lifecycle, OwnPauseIgnoresTheSystemsFocusEvents) {
   toSelect();
-  MainShori& shori = *MainShori::instance();
+  MainShori& shori = *main->mainShori;
   shori.deactivate();  // a video ad or the share sheet
   EXPECT_TRUE(MainShori::chudanSystemFlg);
   EXPECT_EQ(main->chudanFlg, 1);
@@ -192,7 +192,7 @@ TEST_F(Lifecycle, ResumeInterstitialNeedsItsConditions) {
   systemResume();
   EXPECT_FALSE(ad()._is_disp_interAdMC()) << "not before the opt-in completed";
   frames(30);
-  ASSERT_TRUE(MainShori::instance()->optIn->optInCompleted());
+  ASSERT_TRUE(main->mainShori->optIn->optInCompleted());
   systemPause();
   systemResume();
   EXPECT_TRUE(ad()._is_disp_interAdMC());

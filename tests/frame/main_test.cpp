@@ -8,7 +8,6 @@
 #include "frame/MainShori.h"
 #include "frame/ObiMC.h"
 #include "frame_fixture.h"
-#include "input/MainLink.h"
 #include "platform/text/text_field.h"
 #include "save/BaseSharedObject.h"
 #include "save/DataIkouPop.h"
@@ -27,7 +26,7 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
   o.onStep = [&](std::string_view s) {
     steps.emplace_back(s);
     Main& m = *Main::getInstance();
-    MainShori& shori = *MainShori::instance();
+    MainShori& shori = *m.mainShori;
     if (s == "so") {
       EXPECT_TRUE(m.so);
       EXPECT_FALSE(shori.optIn) << "the lifecycle's init comes after the store";
@@ -75,9 +74,9 @@ TEST_F(MainTest, StartUpRunsInItsFixedOrder) {
       EXPECT_EQ(m.so->data.count("ini"), 0u) << "first-run defaults come later";
     } else if (s == "createSaveData") {
       EXPECT_EQ(m.so->data["ini"].toInt(), 1);
-      EXPECT_FALSE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 0);
     } else if (s == "install") {
-      EXPECT_TRUE(m.myDB->started());
+      EXPECT_EQ(m.myDB->install_chu(), 1) << "the install ping is under way";
     } else if (s == "firstGate") {
       EXPECT_FALSE(m.sceneController->changing());
     } else if (s == "toScene") {
@@ -104,7 +103,12 @@ TEST_F(MainTest, ASecondEntryObjectStartsNothing) {
   EXPECT_FALSE(stepped);
   EXPECT_EQ(second->so, nullptr);
   EXPECT_EQ(Main::getInstance(), main.get());
-  EXPECT_EQ(MainShori::instance(), main->mainShori.get());
+  EXPECT_EQ(GameContext::current(), static_cast<GameContext*>(main.get()));
+  MainShori::chudanSystemFlg = true;
+  second.reset();
+  EXPECT_EQ(Main::getInstance(), main.get()) << "the second one leaves the first one's context alone";
+  EXPECT_TRUE(MainShori::chudanSystemFlg);
+  MainShori::chudanSystemFlg = false;
 }
 
 namespace {
@@ -238,7 +242,8 @@ TEST_F(MainTest, BandOverlayIsMadeOnceAndKeptOnTop) {
   start();
   ASSERT_TRUE(until("TitleScene"));
   ASSERT_TRUE(main->obiMC);
-  EXPECT_EQ(main->getChildIndex(main->obiMC.get()), main->numChildren() - 1) << "above the opening curtain";
+  // The title's full-screen ad may come above it; the curtain may not.
+  EXPECT_GT(main->getChildIndex(main->obiMC.get()), main->getChildIndex(sc().loading.get())) << "above the opening curtain";
   EXPECT_TRUE(sc().loading->isShown());
   auto obi = main->obiMC;
   main->addChild(std::make_shared<rt::Sprite>());
@@ -268,20 +273,24 @@ TEST_F(MainTest, EditorGuidesLeaveTheRunningApp) {
   EXPECT_EQ(dummy->parent(), nullptr);
 }
 
-TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheirLink) {
+TEST_F(MainTest, TouchPartsSeeTheEntryObjectThroughTheContext) {
   start();
-  EXPECT_TRUE(MainLink::covered()) << "the curtain is up while the first change runs";
+  auto covered = [] { return GameContext::current() && GameContext::current()->screenCovered(); };
+  EXPECT_TRUE(covered()) << "the curtain is up while the first change runs";
   ASSERT_TRUE(settle("TitleScene"));
-  EXPECT_FALSE(MainLink::covered());
-  EXPECT_EQ(MainLink::mainFps(), 24);
-  EXPECT_TRUE(MainLink::rootObject(*main));
-  EXPECT_TRUE(MainLink::sceneObject(*main->getChildByName("TitleScene")));
-  EXPECT_FALSE(MainLink::sceneObject(*main->obiMC));
+  EXPECT_FALSE(covered());
+  EXPECT_EQ(GameContext::currentFps(), 24);
+  GameContext& context = *GameContext::current();
+  EXPECT_TRUE(context.isRoot(*main));
+  EXPECT_TRUE(context.isScene(*main->getChildByName("TitleScene")));
+  EXPECT_FALSE(context.isScene(*main->obiMC));
   ASSERT_TRUE(ad()._start_interAdMC());
-  EXPECT_TRUE(MainLink::covered());
+  EXPECT_TRUE(covered());
   stage().removeChild(main);
   main.reset();
-  EXPECT_FALSE(MainLink::covered()) << "the link forgets the entry object with it";
+  EXPECT_EQ(GameContext::current(), nullptr) << "the context goes with the entry object";
+  EXPECT_FALSE(covered());
+  EXPECT_EQ(GameContext::currentFps(), 24);
 }
 
 TEST_F(MainTest, TheTransferDialogShowsAfterEveryChangeWhileASentSaveWaitsAndClosesOtherwise) {

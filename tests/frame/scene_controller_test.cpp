@@ -7,6 +7,7 @@
 #include "platform/library/class_registry.h"
 #include "probe_scene.h"
 #include "save/BaseSharedObject.h"
+#include "save/DataIkouPop.h"
 #include "services/MyOptIn.h"
 
 using namespace frametest;
@@ -181,7 +182,7 @@ TEST_F(Controller, PauseRelayReachesOnlyThePausedScene) {
 }
 
 TEST_F(Controller, LeavingTheTitleStartsTheOptIn) {
-  MyOptIn& optIn = *MainShori::instance()->optIn;
+  MyOptIn& optIn = *main->mainShori->optIn;
   EXPECT_FALSE(optIn.running());
   sc().toScene("ProbeA");
   frames(8);
@@ -192,17 +193,17 @@ TEST_F(Controller, LeavingTheTitleStartsTheOptIn) {
 }
 
 TEST_F(Controller, TransferDialogFollowsEveryChange) {
-  int shown = 0, closed = 0;
-  main->hooks.transfer.show = [&] { ++shown; };
-  main->hooks.transfer.close = [&] { ++closed; };
   sc().toScene("ProbeA");
   ASSERT_GT(framesUntil("ProbeA"), 0);
-  EXPECT_EQ(shown, 0);
-  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(DataIkouPop::isShown());
   main->so->data["dataikou"] = "1";
   sc().toScene("ProbeB");
   ASSERT_GT(framesUntil("ProbeB"), 0);
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(DataIkouPop::isShown());
+  main->so->data["dataikou"] = "0";
+  sc().toScene("ProbeA");
+  ASSERT_GT(framesUntil("ProbeA"), 0);
+  EXPECT_FALSE(DataIkouPop::isShown());
 }
 
 TEST_F(Controller, DecidedStillInterstitialAfterTheLeadIn) {

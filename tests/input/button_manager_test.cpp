@@ -41,8 +41,8 @@ class Buttons : public input_test::InputTest {
     InputTest::TearDown();
   }
   void registWithCount(double factor = 0.9) {
-    buttons->addEventListenerDownUp(btn, [this](rt::Event& e) { calls.push_back(e.target ? e.target->name : "-"); },
-                                    factor);
+    keep(buttons->addEventListenerDownUp(
+        btn, [this](rt::Event& e) { calls.push_back(e.target ? e.target->name : "-"); }, factor));
   }
   void tap(double x = 200, double y = 200) {
     press(x, y);
@@ -134,7 +134,7 @@ TEST_F(Buttons, APressThatLeavesRestoresTheScaleAndCallsNothing) {
 TEST_F(Buttons, RectangleCornersFollowTheVariant) {
   struct Case {
     const char* name;
-    void (ButtonManager::*regist)(const ButtonManager::Target&, TouchCallback, double, int);
+    rt::LifeToken (ButtonManager::*regist)(const ButtonManager::Target&, TouchCallback, double, int);
     double x, y;
   };
   const std::vector<Case> cases = {
@@ -148,7 +148,7 @@ TEST_F(Buttons, RectangleCornersFollowTheVariant) {
     SCOPED_TRACE(c.name);
     auto b = pill(c.name, 300, 300);
     stage().addChild(b);
-    (buttons.get()->*c.regist)(b, [](rt::Event&) {}, 0.9, ButtonManager::NO_KEY);
+    keep((buttons.get()->*c.regist)(b, [](rt::Event&) {}, 0.9, ButtonManager::NO_KEY));
     auto holder = buttons->hitAreaOf(b.get());
     ASSERT_TRUE(holder);
     const rt::Rect r = holder->getBounds(b.get());
@@ -180,7 +180,8 @@ TEST_F(Buttons, SoundsPlayAfterTheCallbackAndTheEmptyNameIsSilent) {
   EXPECT_EQ(buttons->soundOf(btn.get()), std::optional<std::string>("SE_BUTTON"));
 
   // A callback that changes its own button's sound changes the sound of that very release.
-  buttons->addEventListenerDownUp(btn, [this](rt::Event&) { buttons->changeSoundEfect(btn, std::string("SE_OTHER")); }, 0.9);
+  keep(buttons->addEventListenerDownUp(
+      btn, [this](rt::Event&) { buttons->changeSoundEfect(btn, std::string("SE_OTHER")); }, 0.9));
   frames(3);
   sounds.clear();
   tap();
@@ -192,7 +193,7 @@ TEST_F(Buttons, RegisteringAgainReplacesTheSettingsAndReusesTheOneHolder) {
   auto first = buttons->hitAreaOf(btn.get());
   std::vector<std::string> second;
   btn->scaleX = btn->scaleY = 2;
-  buttons->addEventListenerDownUp(btn, [&](rt::Event&) { second.push_back("second"); }, 0.5);
+  keep(buttons->addEventListenerDownUp(btn, [&](rt::Event&) { second.push_back("second"); }, 0.5));
   int holders = 0;
   for (auto& c : btn->children()) holders += std::dynamic_pointer_cast<ButtonHitArea>(c) ? 1 : 0;
   EXPECT_EQ(holders, 1);
@@ -229,7 +230,7 @@ TEST_F(Buttons, ForgettingAllStopsEveryButtonEvenPastAGoneOneAndRegisteringAgain
   std::vector<std::string> hits;
   for (auto& p : {a, b, c}) {
     stage().addChild(p);
-    buttons->addEventListenerDownUp(p, [&hits, n = p->name](rt::Event&) { hits.push_back(n); }, 0.9);
+    keep(buttons->addEventListenerDownUp(p, [&hits, n = p->name](rt::Event&) { hits.push_back(n); }, 0.9));
   }
   stage().removeChild(b);
   b.reset();  // gone before the walk
@@ -242,7 +243,7 @@ TEST_F(Buttons, ForgettingAllStopsEveryButtonEvenPastAGoneOneAndRegisteringAgain
   EXPECT_TRUE(clicks->hitCheck(c)) << "the button's own record stays, detached";
   EXPECT_TRUE(buttons->hitAreaOf(c.get()) == nullptr);
 
-  buttons->addEventListenerDownUp(c, [&hits](rt::Event&) { hits.push_back("again"); }, 0.9);
+  keep(buttons->addEventListenerDownUp(c, [&hits](rt::Event&) { hits.push_back("again"); }, 0.9));
   frames(3);
   tap(500, 500);
   EXPECT_EQ(hits, std::vector<std::string>{"again"});
@@ -265,10 +266,32 @@ TEST_F(Buttons, APressHandledAfterItsButtonWasForgottenChangesNothing) {
 
 TEST_F(Buttons, AKeyGivenAtRegistrationComesBackFromTheRegistry) {
   int key = -1;
-  buttons->addEventListenerDownUp(btn, [&](rt::Event& e) { key = clicks->getKey(e); }, 0.9, 7);
+  keep(buttons->addEventListenerDownUp(btn, [&](rt::Event& e) { key = clicks->getKey(e); }, 0.9, 7));
   frames(3);
   tap(230, 210);  // on the label's side of the button: still the button itself
   EXPECT_EQ(key, 7);
+}
+
+TEST_F(Buttons, TheOwnersTokenForgetsItsButtonUnlessTheButtonWasRegisteredAgain) {
+  auto count = [this](rt::Event&) { calls.push_back("tap"); };
+  rt::LifeToken first = buttons->addEventListenerDownUp(btn, count, 0.9);
+  rt::LifeToken again = buttons->addEventListenerDownUp(btn, count, 0.9);
+  first.end();
+  frames(3);
+  tap();
+  EXPECT_EQ(calls.size(), 1u) << "the newer registration is in charge";
+
+  buttons->removeEventListenerAll();
+  rt::LifeToken afresh = buttons->addEventListenerDownUp(btn, count, 0.9);
+  again.end();
+  EXPECT_TRUE(buttons->isRegistered(btn.get()));
+
+  afresh.end();
+  EXPECT_FALSE(buttons->isRegistered(btn.get()));
+  frames(3);
+  tap();
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_FALSE(clicks->recordOf(btn.get())->func2Flg) << "its click registration went too";
 }
 
 TEST_F(Buttons, ButtonsAreHeldWeakly) {

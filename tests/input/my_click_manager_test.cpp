@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/MainLink.h"
 #include "input/MyClickManager.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 using testing_support::box;
 using testing_support::RuntimeTest;
@@ -19,7 +19,7 @@ class ClickRegistry : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    MainLink::reset();
+    context = std::make_unique<testsupport::TestContext>(rt.get());
     outer = box("outer", 0, 0, 200, 200);
     inner = box("inner", 50, 50, 100, 100);
     outer->addChild(inner);
@@ -27,11 +27,12 @@ class ClickRegistry : public RuntimeTest {
   }
   void TearDown() override {
     clicks.reset();
+    context.reset();
     RuntimeTest::TearDown();
-    MainLink::reset();
   }
 
  public:
+  using RuntimeTest::keep;
   TouchCallback rec(const std::string& tag) {
     return [this, tag](rt::Event& e) {
       log.push_back(tag + ":" + (e.target ? e.target->name : std::string("-")));
@@ -42,6 +43,7 @@ class ClickRegistry : public RuntimeTest {
     };
   }
 
+  std::unique_ptr<testsupport::TestContext> context;
   std::unique_ptr<MyClickManager> clicks = std::make_unique<MyClickManager>(0);
   std::shared_ptr<rt::Sprite> outer, inner;
   std::vector<std::string> log;
@@ -53,8 +55,8 @@ class ClickRegistry : public RuntimeTest {
 };
 
 TEST_F(ClickRegistry, NestedPressesReachTheInnermostFirstWithOneEventAndNeverInsideTheDispatch) {
-  clicks->addEventListenerDownUp(inner, rec("inner.down"), rec("inner.up"));
-  clicks->addEventListenerDownUp(outer, rec("outer.down"), rec("outer.up"));
+  keep(clicks->addEventListenerDownUp(inner, rec("inner.down"), rec("inner.up")));
+  keep(clicks->addEventListenerDownUp(outer, rec("outer.down"), rec("outer.up")));
   size_t seenDuringDispatch = 99;
   auto probe = stage().addEventListener(rt::EventType::MOUSE_DOWN, [&](rt::Event&) { seenDuringDispatch = log.size(); });
 
@@ -80,46 +82,52 @@ TEST_F(ClickRegistry, RegistrationsAndGesturesTable) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"click", [](ClickRegistry& t) { t.clicks->addEventListener(t.inner, t.rec("click")); }, Tap, {"click:inner"}},
-      {"press", [](ClickRegistry& t) { t.clicks->addEventListenerDown(t.inner, t.rec("down")); }, Tap, {"down:inner"}},
+      {"click",
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListener(t.inner, t.rec("click"))); },
+       Tap,
+       {"click:inner"}},
+      {"press",
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListenerDown(t.inner, t.rec("down"))); },
+       Tap,
+       {"down:inner"}},
       {"click then press-release keeps the click",
        [](ClickRegistry& t) {
-         t.clicks->addEventListener(t.inner, t.rec("click"));
-         t.clicks->addEventListenerDownUp(t.inner, t.rec("down"), t.rec("up"));
+         t.keep(t.clicks->addEventListener(t.inner, t.rec("click")));
+         t.keep(t.clicks->addEventListenerDownUp(t.inner, t.rec("down"), t.rec("up")));
        },
        Tap,
        {"click:inner"}},
       {"click with leave: leave once, no click",
        [](ClickRegistry& t) {
-         t.clicks->addEventListener(t.inner, t.rec("click"));
-         t.clicks->addEventListenerOut(t.inner, t.rec("out"));
+         t.keep(t.clicks->addEventListener(t.inner, t.rec("click")));
+         t.keep(t.clicks->addEventListenerOut(t.inner, t.rec("out")));
        },
        LeaveThenRelease,
        {"out:inner"}},
       {"coming back before the release delivers nothing",
        [](ClickRegistry& t) {
-         t.clicks->addEventListener(t.inner, t.rec("click"));
-         t.clicks->addEventListenerOut(t.inner, t.rec("out"));
+         t.keep(t.clicks->addEventListener(t.inner, t.rec("click")));
+         t.keep(t.clicks->addEventListenerOut(t.inner, t.rec("out")));
        },
        LeaveComeBackRelease,
        {"out:inner"}},
       {"move and leave only: no callback at all",
        [](ClickRegistry& t) {
-         t.clicks->addEventListenerMove(t.inner, [&t](rt::Event&) { t.log.push_back("move"); });
-         t.clicks->addEventListenerOut(t.inner, t.rec("out"));
+         t.keep(t.clicks->addEventListenerMove(t.inner, [&t](rt::Event&) { t.log.push_back("move"); }));
+         t.keep(t.clicks->addEventListenerOut(t.inner, t.rec("out")));
        },
        LeaveThenRelease,
        {}},
       {"enter while pressed",
-       [](ClickRegistry& t) { t.clicks->addEventListenerOver(t.inner, t.rec("over")); },
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListenerOver(t.inner, t.rec("over"))); },
        LeaveComeBackRelease,
        {"over:inner", "over:inner"}},
       {"release-anywhere counts a release on which no press began",
-       [](ClickRegistry& t) { t.clicks->addEventListenerUP(t.inner, t.rec("up")); },
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListenerUP(t.inner, t.rec("up"))); },
        ReleaseElsewhereStarted,
        {"up:inner"}},
       {"a plain click does not count a release on which no press began",
-       [](ClickRegistry& t) { t.clicks->addEventListener(t.inner, t.rec("click")); },
+       [](ClickRegistry& t) { t.keep(t.clicks->addEventListener(t.inner, t.rec("click"))); },
        ReleaseElsewhereStarted,
        {}},
   };
@@ -159,7 +167,7 @@ TEST_F(ClickRegistry, KeysFollowTheTargetAndSurviveTheTeardownOfTheirOwnObject) 
   auto child = box("child", 10, 10, 20, 20);
   inner->addChild(child);
   int got = -1;
-  clicks->addEventListener(inner, [&](rt::Event& e) { got = clicks->getKey(e); });
+  keep(clicks->addEventListener(inner, [&](rt::Event& e) { got = clicks->getKey(e); }));
   clicks->setKey(inner, 5);
   clicks->setKey(child, 7);
 
@@ -178,7 +186,7 @@ TEST_F(ClickRegistry, KeysFollowTheTargetAndSurviveTheTeardownOfTheirOwnObject) 
   release(60, 70);
   EXPECT_EQ(got, -1) << "detached";
 
-  clicks->addEventListener(inner, [&](rt::Event& e) { got = clicks->getKey(e); });
+  keep(clicks->addEventListener(inner, [&](rt::Event& e) { got = clicks->getKey(e); }));
   press(120, 120);
   release(120, 120);
   EXPECT_EQ(got, 5) << "registering again finds the old key";
@@ -190,8 +198,8 @@ TEST_F(ClickRegistry, KeysFollowTheTargetAndSurviveTheTeardownOfTheirOwnObject) 
 TEST_F(ClickRegistry, RemoveAllLeavesRecordsOutsideTheSubtreeAlone) {
   auto other = box("other", 300, 300, 50, 50);
   stage().addChild(other);
-  clicks->addEventListener(inner, rec("inner"));
-  clicks->addEventListener(other, rec("other"));
+  keep(clicks->addEventListener(inner, rec("inner")));
+  keep(clicks->addEventListener(other, rec("other")));
   clicks->removeEventListenerAll(outer);
   EXPECT_FALSE(clicks->hitCheck(inner));
   EXPECT_FALSE(clicks->hitCheck(outer)) << "outer had no record; none is made";
@@ -211,7 +219,7 @@ TEST_F(ClickRegistry, MovePollFiresOnEveryFrameAwayFromTheWholePressPoint) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     clicks = std::make_unique<MyClickManager>(0);
     int calls = 0;
-    clicks->addEventListenerMove(inner, [&](rt::Event&) { ++calls; });
+    keep(clicks->addEventListenerMove(inner, [&](rt::Event&) { ++calls; }));
     press(c.x, c.y);
     frames(3);
     EXPECT_EQ(calls, c.callsAfterPressAndThreeFrames);
@@ -224,11 +232,11 @@ TEST_F(ClickRegistry, MovePollFiresOnEveryFrameAwayFromTheWholePressPoint) {
 TEST_F(ClickRegistry, MoveCallbackGetsThePressEventMovedToThePointer) {
   std::vector<const rt::Event*> seen;
   std::vector<std::pair<double, double>> points;
-  clicks->addEventListenerDown(inner, [&](rt::Event& e) { seen.push_back(&e); });
-  clicks->addEventListenerMove(inner, [&](rt::Event& e) {
+  keep(clicks->addEventListenerDown(inner, [&](rt::Event& e) { seen.push_back(&e); }));
+  keep(clicks->addEventListenerMove(inner, [&](rt::Event& e) {
     seen.push_back(&e);
     points.emplace_back(e.localX, e.stageY);
-  });
+  }));
   press(60, 70);
   EXPECT_TRUE(points.empty());
   move(80, 71.5);
@@ -241,8 +249,8 @@ TEST_F(ClickRegistry, MoveCallbackGetsThePressEventMovedToThePointer) {
 
 TEST_F(ClickRegistry, PauseStopsThePollButThePressStillEndsInARelease) {
   int moves = 0;
-  clicks->addEventListenerMove(outer, [&](rt::Event&) { ++moves; });
-  clicks->addEventListener(inner, rec("click"));
+  keep(clicks->addEventListenerMove(outer, [&](rt::Event&) { ++moves; }));
+  keep(clicks->addEventListener(inner, rec("click")));
   press(60.5, 70);
   EXPECT_EQ(moves, 1);
   clicks->moveTimerStopAll();
@@ -254,7 +262,7 @@ TEST_F(ClickRegistry, PauseStopsThePollButThePressStillEndsInARelease) {
 }
 
 TEST_F(ClickRegistry, ACallbackScheduledBeforeRemovalStillRunsOnce) {
-  clicks->addEventListener(inner, rec("click"));
+  keep(clicks->addEventListener(inner, rec("click")));
   auto remover = stage().addEventListener(rt::EventType::MOUSE_UP, [&](rt::Event&) { clicks->removeEventListener(inner); });
   press(60, 70);
   release(60, 70);
@@ -266,12 +274,61 @@ TEST_F(ClickRegistry, ACallbackScheduledBeforeRemovalStillRunsOnce) {
   remover.disconnect();
 }
 
+TEST_F(ClickRegistry, ADroppedTokenTakesItsSlotsAndWaitingCallbacksWhileTheRecordAndKeyStay) {
+  rt::LifeToken click = clicks->addEventListener(inner, rec("click"));
+  rt::LifeToken out = clicks->addEventListenerOut(inner, rec("out"));
+  clicks->setKey(inner, 5);
+  press(60, 70);
+  // The release schedules the click; its owner lets go before the timer fires.
+  auto dropper = stage().addEventListener(rt::EventType::MOUSE_UP, [&](rt::Event&) { click.end(); });
+  release(60, 70);
+  dropper.disconnect();
+  frames(2);
+  EXPECT_TRUE(log.empty()) << "a waiting callback goes with its token";
+  auto r = clicks->recordOf(inner.get());
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->func2Flg);
+  EXPECT_TRUE(r->func4Flg) << "another registration's slot stays";
+
+  out = rt::LifeToken::none();
+  EXPECT_FALSE(r->func4Flg);
+  EXPECT_FALSE(r->onOut.connected()) << "a record left with no callbacks is detached";
+  EXPECT_TRUE(clicks->hitCheck(inner)) << "and stays, as after removeEventListenerAll of its object";
+  int got = -1;
+  keep(clicks->addEventListener(inner, [&](rt::Event& e) { got = clicks->getKey(e); }));
+  press(60, 70);
+  release(60, 70);
+  EXPECT_EQ(got, 5);
+}
+
+TEST_F(ClickRegistry, AnIgnoredRegistrationHoldsNothingAndAnOldTokenNeverUndoesANewerOne) {
+  rt::LifeToken first = clicks->addEventListener(inner, rec("first"));
+  rt::LifeToken ignored = clicks->addEventListener(inner, rec("ignored"));
+  EXPECT_FALSE(ignored.alive());
+  press(60, 70);
+  release(60, 70);
+  EXPECT_EQ(log, std::vector<std::string>{"first:inner"});
+
+  clicks->removeEventListener(inner);
+  rt::LifeToken newer = clicks->addEventListener(inner, rec("newer"));
+  first.end();
+  clicks->removeEventListenerAll(outer);  // inner's record goes with the subtree
+  rt::LifeToken newest = clicks->addEventListener(inner, rec("newest"));
+  newer.end();
+  log.clear();
+  press(60, 70);
+  release(60, 70);
+  EXPECT_EQ(log, std::vector<std::string>{"newest:inner"});
+  clicks.reset();
+  newest.end();  // after its registry: nothing to reach
+}
+
 TEST_F(ClickRegistry, NoCallbackRunsForAnObjectFreedBeforeItsTimerAndNoRecordKeepsItAlive) {
   auto lone = box("lone", 300, 300, 50, 50);
   stage().addChild(lone);
   std::weak_ptr<rt::Sprite> watch = lone;
-  clicks->addEventListener(lone, rec("click"));
-  clicks->addEventListenerMove(lone, [&](rt::Event&) { log.push_back("move"); });
+  keep(clicks->addEventListener(lone, rec("click")));
+  keep(clicks->addEventListenerMove(lone, [&](rt::Event&) { log.push_back("move"); }));
   press(310, 310);
   // The release schedules the click; the object goes before its timer fires.
   auto dropper = stage().addEventListener(rt::EventType::MOUSE_UP, [&](rt::Event&) {
@@ -297,7 +354,7 @@ TEST_F(ClickRegistry, PressBrightnessTable) {
     clicks = std::make_unique<MyClickManager>(0);
     inner->alpha = c.alpha;
     inner->colorTransform = {};
-    clicks->addEventListener(inner, [](rt::Event&) {});
+    keep(clicks->addEventListener(inner, [](rt::Event&) {}));
     clicks->setDownMeido(inner, c.meido);
     press(60, 70);
     EXPECT_DOUBLE_EQ(inner->colorTransform.redMultiplier, c.mult);
@@ -309,15 +366,15 @@ TEST_F(ClickRegistry, PressBrightnessTable) {
 }
 
 TEST_F(ClickRegistry, ScenesAndTheRootKeepTheirColoursAndDisabledObjectsIgnorePresses) {
-  MainLink::get().isScene = [this](const rt::DisplayObject& o) { return &o == outer.get(); };
-  clicks->addEventListener(outer, rec("outer"));
+  context->isSceneHook = [this](const rt::DisplayObject& o) { return &o == outer.get(); };
+  keep(clicks->addEventListener(outer, rec("outer")));
   clicks->setDownMeido(outer, 0.5);
   outer->colorTransform.redOffset = 40;
   press(10, 10);
   EXPECT_EQ(outer->colorTransform.redOffset, 40) << "a scene's brightness is frozen";
   release(10, 10);
 
-  clicks->addEventListener(inner, rec("inner"));
+  keep(clicks->addEventListener(inner, rec("inner")));
   clicks->setClickFlg(inner, false);
   press(60, 70);
   release(60, 70);
@@ -327,7 +384,7 @@ TEST_F(ClickRegistry, ScenesAndTheRootKeepTheirColoursAndDisabledObjectsIgnorePr
 }
 
 TEST_F(ClickRegistry, DownCancelEndsAPressWithoutItsRelease) {
-  clicks->addEventListener(inner, rec("click"));
+  keep(clicks->addEventListener(inner, rec("click")));
   EXPECT_FALSE(clicks->downCancel(inner));
   press(60, 70);
   EXPECT_TRUE(clicks->is_down(inner));

@@ -361,7 +361,7 @@ TEST_F(Scroller, RemovalDropsEveryListenerAndTheHitArea) {
 }
 
 TEST_F(Scroller, TheSceneIsFoundAndLeavingTheWindowEndsTheDrag) {
-  MainLink::get().isScene = [this](const rt::DisplayObject& o) { return &o == dialog.get(); };
+  context->isSceneHook = [this](const rt::DisplayObject& o) { return &o == dialog.get(); };
   dialog->graphics.beginFill(0x59493f);
   dialog->graphics.drawRect(0, 0, 640, 1120);
   dialog->graphics.endFill();

@@ -70,7 +70,7 @@ TEST_F(TapRipple, TwoTapsInOneFrameStartOneRippleAtTheSecond) {
 
 TEST_F(TapRipple, ACoveredScreenDropsTheTapAndAFullPoolShowsNothing) {
   bool covered = true;
-  MainLink::get().screenCovered = [&] { return covered; };
+  context->screenCoveredHook = [&] { return covered; };
   tap(100, 100);
   EXPECT_EQ(showing(), 0);
   covered = false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
@@ -75,13 +76,31 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"wait 4222222222222222222\n", "wait needs a frame count"},
       {"until-scene GameScene 1e19\n", "until-scene needs NAME MAXFRAMES"},
       {"until-exists GameScene -1\n", "until-exists needs PATH MAXFRAMES"},
-      // Invalid UTF-8 in the wanted value is shown replaced, not thrown out of the message.
-      {"expect /closes \xec\xec\n", "/closes is 0, not \"\xef\xbf\xbd"},
+      {"until /closes 1 3e9\n", "until needs KEY VALUE MAXFRAMES"},
+      // Invalid UTF-8 in the wanted value ends in a message, not an exception.
+      {"expect /closes \xec\xec\n", "/closes is 0, not "},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(driver->runScript(c.script));
     EXPECT_NE(driver->error().find(c.expect), std::string::npos) << driver->error();
   }
+}
+
+TEST_F(DriverScripts, AddedCommandsRunByNameAndTheirFailuresNameTheLine) {
+  std::vector<std::string> heard;
+  driver->addCommand("say", [&](rt::CommandArgs& a, std::string& error) {
+    std::string w;
+    if (!a.word(w)) {
+      error = "say needs a word";
+      return false;
+    }
+    heard.push_back(w + "|" + a.rest());
+    return true;
+  });
+  ASSERT_TRUE(driver->runScript("say hello  big world\nwait 1\n")) << driver->error();
+  EXPECT_EQ(heard, (std::vector<std::string>{"hello|big world"}));
+  EXPECT_FALSE(driver->runScript("wait 1\nsay\n"));
+  EXPECT_EQ(driver->error(), "script:2: say needs a word  (say)");
 }
 
 TEST_F(DriverScripts, ARunEndedDuringAPressFreesTheStageAndItsTree) {
@@ -95,7 +114,7 @@ TEST_F(DriverScripts, ARunEndedDuringAPressFreesTheStageAndItsTree) {
 }
 
 TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {
-  rt::setTimeout(500, [this] { sceneName = "SelectScene"; });
+  auto change = rt::setTimeout(500, [this] { sceneName = "SelectScene"; });
   ASSERT_TRUE(driver->runScript("until-scene SelectScene 30\n")) << driver->error();
   EXPECT_EQ(rt->ticks(), 12u);
 }

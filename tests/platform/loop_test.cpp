@@ -15,9 +15,10 @@ TEST_F(LoopOrder, OneMillisecondTimerSetByAPressFiresBeforeTheNextTick) {
   std::vector<std::string> log;
   auto b = box("b", 0, 0, 100, 100);
   stage().addChild(b);
+  rt::Timeout timer;
   b->addEventListener(rt::EventType::MOUSE_DOWN, [&](rt::Event&) {
     log.push_back("press@" + std::string(rt::phaseName(rt->phase())));
-    rt::setTimeout(1, [&] { log.push_back("timer@" + std::string(rt::phaseName(rt->phase()))); });
+    timer = rt::setTimeout(1, [&] { log.push_back("timer@" + std::string(rt::phaseName(rt->phase()))); });
   });
   rt::ScopedConnection tick = b->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("tick"); });
   rt->postPointer(rt::InputEvent::PointerDown, 10, 10);
@@ -65,6 +66,46 @@ TEST_F(LoopOrder, OffStageObjectsReceiveTheTickAndDeadOwnersNever) {
   EXPECT_EQ(ticks, 2);
 }
 
+TEST_F(LoopOrder, AnObjectDroppedEarlierInTheTickGetsNothingMoreOfIt) {
+  load(R"({"symbols": {"Two": {"kind": "clip", "frames": 2}}})");
+  std::vector<std::string> log;
+  auto first = lib().createClip("Two");
+  auto second = lib().createClip("Two");
+  auto listener = std::make_shared<rt::Sprite>();
+  stage().addChild(first);
+  stage().addChild(second);
+  first->flushFrameScripts();
+  second->flushFrameScripts();
+  first->addFrameScript(2, [&] {
+    log.push_back("first");
+    stage().removeChild(second);
+    second.reset();
+  });
+  second->addFrameScript(2, [&] { log.push_back("second"); });
+  rt::ScopedConnection c1 = first->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) {
+    log.push_back("tick");
+    listener.reset();
+  });
+  rt::ScopedConnection c2 =
+      listener->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { log.push_back("dropped"); });
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "tick"}));
+}
+
+TEST_F(LoopOrder, ARuntimeTicksOnlyWhatJoinedItsOwnLists) {
+  int ticks = 0;
+  auto s = std::make_shared<rt::Sprite>();
+  rt::ScopedConnection c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ++ticks; });
+  frames(1);
+  makeRuntime("");
+  frames(2);
+  EXPECT_EQ(ticks, 1) << "the listener joined the runtime that is gone";
+  c.disconnect();
+  c = s->addEventListener(rt::EventType::ENTER_FRAME, [&](rt::Event&) { ticks += 10; });
+  frames(1);
+  EXPECT_EQ(ticks, 11);
+}
+
 TEST_F(LoopOrder, FrameRateZeroStopsTicksButNotTimers) {
   int ticks = 0, fired = 0;
   auto s = std::make_shared<rt::Sprite>();
@@ -94,13 +135,52 @@ TEST_F(LoopOrder, VirtualClockAdvancesExactlyPerFrameAndJumps) {
 
 TEST_F(LoopOrder, TimersFireInDueOrderWithTiesInSettingOrder) {
   std::vector<std::string> log;
-  rt::setTimeout(30, [&] { log.push_back("30"); });
-  rt::setTimeout(10, [&] { log.push_back("10a"); });
-  rt::setTimeout(10, [&] { log.push_back("10b"); });
+  auto t30 = rt::setTimeout(30, [&] { log.push_back("30"); });
+  auto t10a = rt::setTimeout(10, [&] { log.push_back("10a"); });
+  auto t10b = rt::setTimeout(10, [&] { log.push_back("10b"); });
   auto cancelled = rt::setTimeout(5, [&] { log.push_back("never"); });
   cancelled.cancel();
   frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"10a", "10b", "30"}));
+}
+
+TEST_F(LoopOrder, ATimeoutGoesWithItsHandle) {
+  std::vector<std::string> log;
+  {
+    auto dropped = rt::setTimeout(1, [&] { log.push_back("dropped"); });
+  }
+  auto moved = rt::setTimeout(1, [&] { log.push_back("moved"); });
+  rt::Timeout kept = std::move(moved);
+  EXPECT_FALSE(moved.pending());  // NOLINT(bugprone-use-after-move): a moved-from handle holds nothing
+  EXPECT_TRUE(kept.pending());
+  rt::Timeout replaced = rt::setTimeout(1, [&] { log.push_back("replaced"); });
+  replaced = rt::setTimeout(1, [&] { log.push_back("replacement"); });
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"moved", "replacement"}));
+  EXPECT_FALSE(kept.pending());
+}
+
+TEST_F(LoopOrder, ATimeoutCancelledByAnEarlierCallbackOfItsTurnStaysSilent) {
+  std::vector<std::string> log;
+  auto later = std::make_unique<rt::Timeout>();
+  auto first = rt::setTimeout(5, [&] {
+    log.push_back("first");
+    later.reset();  // the owner of the second goes
+  });
+  *later = rt::setTimeout(5, [&] { log.push_back("second"); });
+  frames(1);
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+}
+
+TEST_F(LoopOrder, AHandleThatOutlivesItsRuntimeCancelsNothingInTheNext) {
+  std::vector<std::string> log;
+  rt::Timeout old = rt::setTimeout(1, [&] { log.push_back("old"); });
+  makeRuntime("");
+  auto fresh = rt::setTimeout(1, [&] { log.push_back("fresh"); });
+  old = rt::Timeout();
+  EXPECT_FALSE(old.pending());
+  frames(1);
+  EXPECT_EQ(log, std::vector<std::string>{"fresh"});
 }
 
 TEST_F(LoopOrder, RepeatingTimerCountsAndCompletes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "context/GameContext.h"
 #include "save/BaseSharedObject.h"
 #include "save/Pro.h"
 #include "save/SaveDataManager.h"
@@ -43,29 +44,31 @@ class MemoryStore : public BaseSharedObject {
   int flushes = 0;
 };
 
+// The model's outside calls recorded as texts ("volOnBGM", "skip:1", "StageClear:3", "AfterPart:3").
+class RecordingContext : public GameContext {
+ public:
+  void volOnBGM() override { calls.push_back("volOnBGM"); }
+  void volOffBGM() override { calls.push_back("volOffBGM"); }
+  void volOnSE() override { calls.push_back("volOnSE"); }
+  void volOffSE() override { calls.push_back("volOffSE"); }
+  void enableVideoAdSkipMode(bool on) override { calls.push_back(on ? "skip:1" : "skip:0"); }
+  bool sinsaCheck() override { return !reviewMode; }
+  void sendEventUnique(const std::string& name, int no) override { calls.push_back(name + ":" + std::to_string(no)); }
+  void sendEvent(const std::string& name, int no) override { calls.push_back(name + ":" + std::to_string(no)); }
+
+  std::vector<std::string> calls;
+  bool reviewMode = false;
+};
+
 // A progress model over the fixture table, wired as the entry object wires it, with the outside
-// calls recorded as texts ("volOnBGM", "skip:1", "StageClear:3", "AfterPart:3").
+// calls recorded.
 class Progress {
  public:
   explicit Progress(BaseSharedObject& so, const fs::path& dataDir = kDataDir)
-      : tm(dataDir), pro(640, 1120), sdm(so, &pro) {
+      : tm(dataDir), pro(640, 1120), sdm(so, &pro, &context), calls(context.calls), reviewMode(context.reviewMode) {
     tm.addFile("stageData.txt");
     tables.setTextManager(&tm);
     sdm.setTables(&tables);
-    SaveDataManager::Services s;
-    s.volOnBGM = [this] { calls.push_back("volOnBGM"); };
-    s.volOffBGM = [this] { calls.push_back("volOffBGM"); };
-    s.volOnSE = [this] { calls.push_back("volOnSE"); };
-    s.volOffSE = [this] { calls.push_back("volOffSE"); };
-    s.enableVideoAdSkipMode = [this](bool on) { calls.push_back(on ? "skip:1" : "skip:0"); };
-    s.sinsaCheck = [this] { return !reviewMode; };
-    s.sendEventUnique = [this](const std::string& name, int no) {
-      calls.push_back(name + ":" + std::to_string(no));
-    };
-    s.sendEvent = [this](const std::string& name, int no) {
-      calls.push_back(name + ":" + std::to_string(no));
-    };
-    sdm.setServices(std::move(s));
   }
 
   // Start-up, then the title scene's first lookup, which parses the stage table.
@@ -92,12 +95,13 @@ class Progress {
     return n;
   }
 
+  RecordingContext context;
   TextManager tm;
   Tables tables;
   Pro pro;
   SaveDataManager sdm;
-  std::vector<std::string> calls;
-  bool reviewMode = false;
+  std::vector<std::string>& calls;
+  bool& reviewMode;
 };
 
 // Stored list values by save number, for presets; the store gives list elements as texts.

@@ -152,11 +152,13 @@ TEST_F(SaveStore, FlushAnswersFalseOnceTheRunnerHasHalted) {
 
 TEST_F(SaveStore, GetLocalKeepsOneStorePerPrefix) {
   SaveEnv env{&files, &panel, true};
-  MySqlLite* a = MySqlLite::getLocal("mirte", env);
+  std::shared_ptr<MySqlLite> a = MySqlLite::getLocal("mirte", env);
   EXPECT_EQ(MySqlLite::getLocal("mirte", env), a);
-  EXPECT_EQ(MySqlLite::getInstance(), a);
-  MySqlLite::forgetAll();
-  EXPECT_EQ(MySqlLite::getInstance(), nullptr);
+  a->data["unflushed"] = 1;
+  a.reset();
+  auto b = MySqlLite::getLocal("mirte", env);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->data.count("unflushed"), 0u) << "once let go, the next call opens the files again";
 }
 
 TEST_F(SaveStore, AnUnknownTypeCodeIsKeptUntilTheGameChangesTheKey) {

@@ -166,7 +166,8 @@ TEST_F(FrontTest, TheStaticFacadeReachesTheFrontOnlyWhileItLives) {
   SoundDG::playSE("SE_BUTTON");  // before regist: nothing
   EXPECT_EQ(mixer().channelCount(), 0u);
   {
-    SoundMaster front(host());
+    context.soundMaster = std::make_unique<SoundMaster>(host());
+    SoundMaster& front = *context.soundMaster;
     SoundDG::regist(front);
     SoundDG::playSE("SE_BUTTON");
     SoundDG::playFadeBGM("BGM_MAIN");
@@ -176,6 +177,7 @@ TEST_F(FrontTest, TheStaticFacadeReachesTheFrontOnlyWhileItLives) {
     SoundDG::addBGM("BGM_EXTRA", "TONE_50", 0, 1);
     EXPECT_EQ(front.getBgmDefaultVolPer("BGM_EXTRA"), 0.3);
     EXPECT_EQ(mixer().channelCount(), 2u);
+    context.soundMaster.reset();
   }
   EXPECT_EQ(mixer().channelCount(), 0u) << "the front's sounds stop with it";
   SoundDG::playSE("SE_BUTTON");
@@ -200,9 +202,9 @@ TEST_F(FrontTest, NoSignalReachesAFreedFront) {
 }
 
 TEST_F(FrontTest, ProWrapsTheMusicCalls) {
-  SoundMaster front(host());
+  context.soundMaster = std::make_unique<SoundMaster>(host());
+  SoundMaster& front = *context.soundMaster;
   Pro pro(640, 1120);
-  pro.setMusicFront(&front);
   pro.playFadeBGM("BGM_ODAYAKA");
   EXPECT_EQ(front.sm->currentBGM(), "BGM_ODAYAKA");
   EXPECT_EQ(front.sm->bgm("BGM_ODAYAKA")->fadeSteps(), 10);

@@ -18,19 +18,20 @@ class SliderTest : public SoundTest {
     ASSERT_TRUE(loadArt("sound_ui.json"));
   }
   void TearDown() override {
-    clicks.reset();
-    front.reset();
+    context.myClickManager.reset();
+    context.soundMaster.reset();
     SoundTest::TearDown();
   }
 
-  // The front reads the stored volumes when it is built: set them in `store` first.
+  // The context's managers, made on first use. The front reads the stored volumes when it is
+  // built: set them in `store` first.
   SoundMaster& sound() {
-    if (!front) front = std::make_unique<SoundMaster>(host());
-    return *front;
+    if (!context.soundMaster) context.soundMaster = std::make_unique<SoundMaster>(host());
+    return *context.soundMaster;
   }
   MyClickManager& registry() {
-    if (!clicks) clicks = std::make_unique<MyClickManager>(0);
-    return *clicks;
+    if (!context.myClickManager) context.myClickManager = std::make_unique<MyClickManager>(0);
+    return *context.myClickManager;
   }
 
   // A slider of the art's kind `T`, found its parts and placed at (x, y) on `parent` (the stage).
@@ -40,7 +41,8 @@ class SliderTest : public SoundTest {
     auto s = std::dynamic_pointer_cast<T>(lib().createClip(symbol));
     EXPECT_TRUE(s) << symbol << " is linked to its class";
     if (!s) return nullptr;
-    s->setLinks({&sound(), &registry(), {}});
+    sound();
+    registry();
     s->checkAlreadyInstalled();
     s->x = x;
     s->y = y;
@@ -56,9 +58,6 @@ class SliderTest : public SoundTest {
   }
 
   MySound& button() { return *sound().sm->se("SE_BUTTON"); }
-
-  std::unique_ptr<SoundMaster> front;
-  std::unique_ptr<MyClickManager> clicks;
 };
 
 }  // namespace soundfront

@@ -22,11 +22,11 @@ class SliderMenu : public SliderTest {
     bgm = slider<SoundBgmSlider>(kLeft, kBgmY, SoundBgmSlider::SYMBOL, menu.get());
     se = slider<SoundSeSlider>(kLeft, kSeY, SoundSeSlider::SYMBOL, menu.get());
     se->setTouchSe("SE_BUTTON");
-    registry().addEventListenerDownUp(
+    keep(registry().addEventListenerDownUp(
         menu, [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_DOWN, e); },
-        [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_UP, e); });
-    registry().addEventListenerMove(menu, [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_MOVE, e); });
-    registry().addEventListenerOut(menu, [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_OUT, e); });
+        [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_UP, e); }));
+    keep(registry().addEventListenerMove(menu, [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_MOVE, e); }));
+    keep(registry().addEventListenerOut(menu, [this](rt::Event& e) { latch(BaseSoundSlider::TOUCH_OUT, e); }));
     frame = menu->addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { step(); });
     bgm->refreshVol();
     se->refreshVol();

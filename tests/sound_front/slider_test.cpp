@@ -266,7 +266,7 @@ TEST_F(SliderSteps, TheKnobAndTheTrackPassTheirTouchesToTheOwnerOnceFound) {
 TEST_F(SliderSteps, RemoveHandsTheSliderOverAndDropsItsParts) {
   auto s = slider<SoundSeSlider>(kX, kY);
   auto knob = s->getChildByName("mc_handler");
-  registry().addEventListener(knob, [](rt::Event&) {});
+  keep(registry().addEventListener(knob, [](rt::Event&) {}));
   s->remove();
   EXPECT_EQ(s->parent(), nullptr);
   EXPECT_FALSE(s->handler());
@@ -280,13 +280,18 @@ TEST_F(SliderSteps, RemoveHandsTheSliderOverAndDropsItsParts) {
 
   std::vector<rt::DisplayObject*> disposed;
   auto t = slider<SoundBgmSlider>(kX, kY);
-  t->setLinks({&sound(), &registry(), [&](const rt::DisplayObjectPtr& o) { disposed.push_back(o.get()); }});
+  context.disposeHook = [&](const rt::DisplayObjectPtr& o) {
+    disposed.push_back(o.get());
+    return true;
+  };
   t->remove();
   EXPECT_EQ(disposed, std::vector<rt::DisplayObject*>{t.get()});
 }
 
-TEST_F(SliderSteps, ASliderBuiltByCodeTakesItsManagersAtConstruction) {
-  auto s = rt::create<SoundSeSlider>(sound(), registry());
+TEST_F(SliderSteps, ASliderBuiltByCodeTakesTheContextAtConstruction) {
+  sound();
+  registry();
+  auto s = rt::create<SoundSeSlider>();
   s->checkAlreadyInstalled();
   s->x = kX;
   s->y = kY;

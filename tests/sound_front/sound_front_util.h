@@ -10,10 +10,10 @@
 #include "platform/sound/mixer.h"
 #include "save/BaseSharedObject.h"
 #include "sound/MySoundManager.h"
-#include "sound/SoundHost.h"
 #include "sound/SoundIds.h"
 #include "sound/SoundMaster.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 namespace soundfront {
 
@@ -37,8 +37,8 @@ inline std::string toneSymbol(const std::string& name, int ms) {
 }
 
 // A headless runtime at 24 fps with test tones: "TONE_<ms>" for the lengths the cases use, and
-// every id the front registers (effects 2000 ms, music 3000 ms), a save store in memory and a
-// pause flag the test sets.
+// every id the front registers (effects 2000 ms, music 3000 ms), and a current context with a save
+// store in memory and a pause flag the test sets.
 class SoundTest : public testing_support::RuntimeTest {
  protected:
   static constexpr int kEffectMs = 2000;
@@ -46,6 +46,8 @@ class SoundTest : public testing_support::RuntimeTest {
 
   void SetUp() override {
     RuntimeTest::SetUp();
+    context.runtime = rt.get();
+    context.so = testsupport::borrowed<BaseSharedObject>(store);
     std::string json = "{\"symbols\": {";
     bool first = true;
     auto addSymbol = [&](const std::string& s) {
@@ -63,11 +65,12 @@ class SoundTest : public testing_support::RuntimeTest {
     store.data["seVol"] = 1;
   }
 
-  SoundHost host() {
-    SoundHost h;
-    h.so = &store;
-    h.fps = 24;
-    h.chudanFlg = [this] { return chudanFlg; };
+  GameContext& host() { return context; }
+  // A context of its own over another store, at the frame rate.
+  static std::unique_ptr<GameContext> hostOf(BaseSharedObject& so, int fps = 24) {
+    auto h = std::make_unique<GameContext>();
+    h->so = testsupport::borrowed(so);
+    h->fps = fps;
     return h;
   }
 
@@ -75,7 +78,8 @@ class SoundTest : public testing_support::RuntimeTest {
   double now() { return rt->clock().nowMs(); }
 
   CountingStore store;
-  int chudanFlg = 0;
+  testsupport::TestContext context;
+  int& chudanFlg = context.chudanFlg;
 };
 
 // Runs frames and keeps each change of the sound's channel volume (the channel counts as 0 when

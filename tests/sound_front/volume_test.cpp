@@ -102,9 +102,8 @@ TEST_F(VolumeTest, TheFirstRunWritesFullVolumesAndFlushesAtOnce) {
     CountingStore fresh;
     if (c.ini) fresh.data["masterVolIni"] = *c.ini;
     fresh.data["bgmVol"] = 0.4;
-    SoundHost h = host();
-    h.so = &fresh;
-    MySoundManager sm(h);
+    auto h = hostOf(fresh);
+    MySoundManager sm(*h);
     EXPECT_EQ(fresh.flushes, c.writes ? 1 : 0);
     EXPECT_EQ(fresh.data["masterVolIni"].toInt(), 1);
     EXPECT_EQ(sm.bgmVol(), c.writes ? 1 : 0.4);
@@ -143,12 +142,11 @@ TEST_F(VolumeTest, TheDelayedSaveCountsWhilePaused) {
 }
 
 TEST_F(VolumeTest, TheSaveDelayFollowsTheFrameRate) {
-  SoundHost h = host();
-  h.fps = 30;
-  MySoundManager sm(h);
+  auto h = hostOf(store, 30);
+  MySoundManager sm(*h);
   EXPECT_EQ(sm.saveDelayMax(), 30);
-  h.fps = 0;
-  MySoundManager fallback(h);
+  h->fps = 0;
+  MySoundManager fallback(*h);
   EXPECT_EQ(fallback.saveDelayMax(), 24);
 }
 
@@ -172,9 +170,8 @@ TEST_F(VolumeTest, VolumesSurviveARestartOfTheSaveStore) {
   savetest::RecordingPanel panel;
   {
     auto so = std::make_unique<MySqlLite>("mirte", SaveEnv{&files, &panel, true});
-    SoundHost h = host();
-    h.so = so.get();
-    MySoundManager sm(h);
+    auto h = hostOf(*so);
+    MySoundManager sm(*h);
     auto rows = savetest::readTable(files.storagePath("mirteDB.db"));
     EXPECT_EQ(rows["masterVolIni"].value, "1");
     EXPECT_EQ(rows["bgmVol"].value, "1");
@@ -187,9 +184,8 @@ TEST_F(VolumeTest, VolumesSurviveARestartOfTheSaveStore) {
   }
   auto so = std::make_unique<MySqlLite>("mirte", SaveEnv{&files, &panel, true});
   EXPECT_TRUE(so->data["bgmVol"].isText());
-  SoundHost h = host();
-  h.so = so.get();
-  MySoundManager sm(h);
+  auto h = hostOf(*so);
+  MySoundManager sm(*h);
   EXPECT_EQ(sm.bgmVol(), 0.45);
   EXPECT_EQ(sm.seVol(), 0.28);
   EXPECT_TRUE(panel.notices.empty());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/runtime.h"
+#include "platform/core/life.h"
 #include "platform/display/sprite.h"
 #include "platform/library/library.h"
 #include "support/log_capture.h"
@@ -29,7 +30,10 @@ class RuntimeTest : public ::testing::Test {
     o.startWallMs = 1767225600000;
     rt = std::make_unique<rt::Runtime>(o);
   }
-  void TearDown() override { rt.reset(); }
+  void TearDown() override {
+    held.clear();
+    rt.reset();
+  }
 
   rt::Stage& stage() { return rt->stage(); }
   rt::Library& lib() { return rt->library(); }
@@ -53,7 +57,11 @@ class RuntimeTest : public ::testing::Test {
     rt->runTurn();
   }
 
+  // Keeps a registration's token for the rest of the test.
+  void keep(rt::LifeToken token) { held.push_back(std::move(token)); }
+
   std::unique_ptr<rt::Runtime> rt;
+  std::vector<rt::LifeToken> held;
 };
 
 // A filled rectangle sprite, the usual touch target of these tests.

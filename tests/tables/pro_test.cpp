@@ -3,6 +3,7 @@
 
 #include "save/Pro.h"
 #include "sound/MusicFront.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -57,13 +58,14 @@ TEST(ProTest, SpeakerSlots) {
 }
 
 TEST(ProTest, MusicWrappersRememberTheIdAndForward) {
+  testsupport::TestContext context;
   Pro pro(640, 1120);
   // Before the sound front exists the id is still remembered.
   pro.playBGM("BGM_MAIN");
   EXPECT_EQ(pro.playedBGM(), "BGM_MAIN");
 
   RecordingMusic music;
-  pro.setMusicFront(&music);
+  context.musicFrontHook = &music;
   pro.playFadeBGM("BGM_AFTER");
   EXPECT_EQ(pro.playedBGM(), "BGM_AFTER");
   pro.stopFadeBGM();

@@ -21,6 +21,7 @@
 #include "support/gate.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 #include "transfer/transfer_support.h"
 
 namespace {
@@ -41,29 +42,24 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     root = std::make_shared<rt::Sprite>();
     root->name = "Main";
     stage().addChild(root);
-    clicks = std::make_unique<MyClickManager>(0);
+    context->rootDisplay = root;
+    clicks() = std::make_unique<MyClickManager>(0);
     sender.start();
     receiver.start();
   }
   void TearDown() override {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    DataIkouPop::setLinks({});
-    transfer.reset();
-    clicks.reset();
+    transfer().reset();
+    clicks().reset();
     TwoDevicesTest::TearDown();
   }
 
   // The dialog of a device's run, its transfer talking to `base` (the stand-in when empty).
-  void useDevice(Device& device, const std::string& base = "", DataIkouPop::ContactFunc contact = {}) {
+  void useDevice(Device& device, const std::string& base = "", std::function<bool(std::string&)> contact = {}) {
     if (auto pop = DataIkouPop::instance()) pop->dispose();
-    transfer = std::make_unique<SaveTransfer>(device.store(), settings(base));
-    DataIkouPop::Links links;
-    links.root = root;
-    links.so = &device.store();
-    links.transfer = transfer.get();
-    links.clicks = clicks.get();
-    links.openContact = std::move(contact);
-    DataIkouPop::setLinks(std::move(links));
+    transfer() = std::make_unique<SaveTransfer>(device.store(), settings(base));
+    context->so = testsupport::borrowed<BaseSharedObject>(device.store());
+    context->openContactHook = std::move(contact);
   }
 
   rt::DisplayObjectPtr at(const std::string& path) {
@@ -141,9 +137,11 @@ class DataIkouPopTest : public transfertest::TwoDevicesTest {
     return n;
   }
 
+  // The dialog's context (the base's) holds the device's store, its transfer client and the click
+  // registry.
+  std::unique_ptr<MyClickManager>& clicks() { return context->myClickManager; }
+  std::unique_ptr<SaveTransfer>& transfer() { return context->saveTransfer; }
   std::shared_ptr<rt::Sprite> root;
-  std::unique_ptr<MyClickManager> clicks;
-  std::unique_ptr<SaveTransfer> transfer;
 };
 
 TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
@@ -218,7 +216,7 @@ TEST_F(DataIkouPopTest, ASaveTravelsThroughTheDialogsOfTwoDevices) {
 
   // Started again, the receiver holds the sender's progress.
   DataIkouPop::instance()->dispose();
-  transfer.reset();
+  transfer().reset();
   receiver.start();
   EXPECT_EQ(receiver.store().data["stageStats"], SaveValue(SaveArray{"5", "5", "3", "2"}));
   EXPECT_EQ(receiver.store().data["bgmVol"], SaveValue("0.4"));
@@ -275,7 +273,7 @@ TEST_F(DataIkouPopTest, AFailedImportLeavesTheReceiversSaveAsItWasAndShowsTheFai
     EXPECT_TRUE(receiver.store().flush()) << "saving goes on";
   }
   DataIkouPop::instance()->dispose();
-  transfer.reset();
+  transfer().reset();
   receiver.start();
   EXPECT_EQ(receiver.store().data["stageStats"], SaveValue(SaveArray{"2"}));
   EXPECT_EQ(receiver.store().data["after"], SaveValue("no answer"));
@@ -411,7 +409,7 @@ TEST_F(DataIkouPopTest, ARequestTheTransferRefusesFailsAtOnceAndTouchesNothing) 
   useDevice(sender, peer.url());
   // Another operation of the same transfer client is under way.
   int other = -1;
-  ASSERT_TRUE(transfer->getSaveData("ABCD2345", "1234", [&](int ok) { other = ok; }));
+  ASSERT_TRUE(transfer()->getSaveData("ABCD2345", "1234", [&](int ok) { other = ok; }));
 
   DataIkouPop::show();
   tapOn("top_in/okuruBtn");
@@ -476,10 +474,10 @@ TEST_F(DataIkouPopTest, TheSentPanelStaysUntilACancelIsConfirmed) {
   EXPECT_FALSE(DataIkouPop::isShown());
   EXPECT_FALSE(onScreen());
   // Closed, its taps are gone; shown again, it starts from the first panel.
-  EXPECT_FALSE(clicks->hitCheck(at("sousin_in/closeBtn")));
+  EXPECT_FALSE(clicks()->hitCheck(at("sousin_in/closeBtn")));
   DataIkouPop::show();
   EXPECT_EQ(panels(), "top_in");
-  EXPECT_TRUE(clicks->hitCheck(at("top_in/okuruBtn")));
+  EXPECT_TRUE(clicks()->hitCheck(at("top_in/okuruBtn")));
 }
 
 TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
@@ -488,7 +486,7 @@ TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
   sender.store().data["rand_id"] = "0042";
   struct Case {
     std::string name;
-    DataIkouPop::ContactFunc contact;
+    std::function<bool(std::string&)> contact;
     std::string line;
   };
   const std::vector<Case> cases = {
@@ -513,14 +511,8 @@ TEST_F(DataIkouPopTest, TheContactButtonLogsItsFailureAndTheDialogStays) {
 
 TEST_F(DataIkouPopTest, PanelsAndTheBusyIndicatorAreCentredInTheVisibleArea) {
   useDevice(sender);
-  DataIkouPop::Links links;
-  links.root = root;
-  links.so = &sender.store();
-  links.transfer = transfer.get();
-  links.clicks = clicks.get();
-  links.displayWidth = [] { return 640.0; };
-  links.displayHeight = [] { return 1270.0; };
-  DataIkouPop::setLinks(links);
+  context->displayWidth = 640;
+  context->displayHeight = 1270;
   DataIkouPop::show();
   auto top = at("top_in");
   EXPECT_EQ(top->x, std::trunc(320 - top->width() / 2));

@@ -8,15 +8,16 @@
 #include "services/MyHTTP.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 namespace {
 
 using testsupport::HttpPeer;
 
-class MyHTTPTest : public testing_support::RuntimeTest {
+class MyHTTPTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     rt->services().random = std::make_unique<rt::ScriptedRandom>(std::vector<double>{0.0, 0.99999});
   }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "StandinServer.h"
+#include "support/standin_runtime.h"
 #include "platform/net/form.h"
 #include "platform/sys/files.h"
 #include "save/MySqlLite.h"
@@ -19,6 +20,7 @@
 #include "save/SaveTransfer.h"
 #include "support/http_peer.h"
 #include "support/runtime_fixture.h"
+#include "support/test_context.h"
 #include "support/save_table.h"
 #include "support/temp_dir.h"
 
@@ -85,19 +87,14 @@ class FormPeer : public testsupport::HttpPeer {
 
 // A headless runtime with the stand-in server on loopback (in a folder of its own, quiet) and two
 // devices' storage. Subclasses start the devices' stores.
-class TwoDevicesTest : public testing_support::RuntimeTest {
+class TwoDevicesTest : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    standin::ServerOptions o;
-    o.dataDir = serverDir.path();
-    o.log = [](std::string_view) {};
-    server = std::make_unique<standin::StandinServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
+    GameTest::SetUp();
+    server = testsupport::startQuietStandin(serverDir.path());
   }
   void TearDown() override {
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
     server->stop();
   }
 

@@ -1,0 +1,6 @@
+#include "services/ServicePlatform.h"
+
+ServicePlatform& ServicePlatform::current() {
+  static ServicePlatform platform;
+  return platform;
+}
