@@ -1,6 +1,7 @@
 // The HTTP reply readers: a reply body as the app server might send it, read by the form-pairs
-// reader and by the request transport into the reply record its callers inspect. The first byte
-// chooses the HTTP status (200 or an error status) so both reply paths run.
+// reader and by the request transport into the reply record its callers inspect, and as a
+// promotion page, read for its title and links and judged by its title. The first byte chooses
+// the HTTP status (200 or an error status) so both reply paths run.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "platform/app/services.h"
 #include "platform/net/fake_http_client.h"
 #include "platform/net/form.h"
+#include "services/AdJisha.h"
+#include "services/DesktopWebView.h"
 #include "services/MyHTTP.h"
 
 namespace {
@@ -35,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (auto fields = rt::parseForm(body)) (void)rt::buildQuery(*fields);
   (void)rt::formDecode(body);
+  const DesktopWebView::Page page = DesktopWebView::parse(body, "https://example.com/promo/index.html");
+  (void)AdJisha::titleFails(page.title);
 
   rt::Runtime& r = runtime();
   auto client = std::make_unique<rt::FakeHttpClient>();

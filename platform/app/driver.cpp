@@ -113,7 +113,7 @@ Driver::Driver(Runtime& rt) : rt_(rt) {
       {"log", &Driver::log},
   };
   for (const auto& [name, fn] : kBuiltins)
-    addCommand(name, [this, fn](CommandArgs& a, std::string& error) { return (this->*fn)(a, error); });
+    addCommand(name, [this, builtin = fn](CommandArgs& a, std::string& error) { return (this->*builtin)(a, error); });
 }
 
 bool Driver::runLine(const std::string& raw) {
