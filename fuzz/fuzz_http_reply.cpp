@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "context/GameContext.h"
 #include "fuzz_support.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -18,8 +19,15 @@
 
 namespace {
 
+// The game's requests reach the runtime through the current context.
 rt::Runtime& runtime() {
-  static rt::Runtime* r = new rt::Runtime(fuzzsupport::headlessOptions());
+  static rt::Runtime* r = [] {
+    auto* created = new rt::Runtime(fuzzsupport::headlessOptions());
+    auto* context = new GameContext;
+    context->runtime = created;
+    if (!context->becomeCurrent()) __builtin_trap();
+    return created;
+  }();
   return *r;
 }
 
@@ -39,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto fields = rt::parseForm(body)) (void)rt::buildQuery(*fields);
   (void)rt::formDecode(body);
   const DesktopWebView::Page page = DesktopWebView::parse(body, "https://example.com/promo/index.html");
-  (void)AdJisha::titleFails(page.title);
+  (void)AdJishaBase::titleFails(page.title);
 
   rt::Runtime& r = runtime();
   auto client = std::make_unique<rt::FakeHttpClient>();

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "context/GameContext.h"
 #include "fuzz_support.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -29,8 +30,11 @@ struct World {
         files(fuzzsupport::scratchDir() / "data", fuzzsupport::scratchDir() / "install"),
         store("mirte", SaveEnv{&files, nullptr, true}) {
     fuzzsupport::fs::create_directories(fuzzsupport::scratchDir() / "install");
+    context.runtime = &runtime;
+    if (!context.becomeCurrent()) __builtin_trap();
   }
   rt::Runtime runtime;
+  GameContext context;  // the game's requests reach the runtime through it
   rt::Files files;
   MySqlLite store;
 };
@@ -64,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveTransfer transfer(w.store, {"fuzz", "http://127.0.0.1:8080/"});
   int result = -1;
   if (!transfer.getSaveData("ABCDEFGH", "1234", [&](int ok) { result = ok; })) __builtin_trap();
-  if (auto id = fake.lastOpen()) fake.respond(*id, rt::FakeHttpClient::completeWith(body));
+  const auto id = fake.lastOpen();
+  if (!id) __builtin_trap();  // the import's request never started: the harness is broken
+  fake.respond(*id, rt::FakeHttpClient::completeWith(body));
   for (int i = 0; i < 8 && result < 0; ++i) {
     w.runtime.runTurn();
     // The confirmation step: refused, so nothing is installed.
