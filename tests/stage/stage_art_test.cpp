@@ -178,7 +178,11 @@ TEST_F(StageArt, TouchablePartsAreLargeAnchoredAndApart) {
       EXPECT_GE(r.height, 80) << name;
       EXPECT_NEAR(r.x + r.width / 2, c->x, 4) << name << ": the origin is its centre";
       EXPECT_NEAR(r.y + r.height / 2, c->y, 4) << name << ": the origin is its centre";
-      if (name != "mc_box") {
+      if (name == "mc_box") {
+        // A larger closed box meets the box balloon above it or the cat beside it.
+        EXPECT_LE(r.width, 150) << "the closed box is too wide for its place";
+        EXPECT_LE(r.height, 110) << "the closed box is too tall for its place";
+      } else {
         touch.emplace_back(name, r);
         EXPECT_TRUE(transparent(placedSymbol(tag, name))) << name << " must not be seen";
       }
