@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_fixture.h"
 #include "hako/HAKO_TUTORIAL.h"
+#include "hako/hako_fixture.h"
 #include "platform/core/event.h"
 #include "platform/display/sprite.h"
 #include "platform/library/class_registry.h"
@@ -18,8 +18,7 @@
 
 namespace {
 
-// Where the dialog stand-in puts the box (its 600 x 700 area), and the item slot below it.
-constexpr double kBoxX = 20, kBoxY = 150;
+// The item slot below the box.
 constexpr rt::Rect kSlot{270, 960, 100, 100};
 // The slot's enlarge area, which the scene tests with the dragged picture 100 pixels above the finger.
 constexpr rt::Rect kEnlarge{400, 960, 100, 100};
@@ -27,31 +26,13 @@ constexpr double kLeeway = 100;
 
 bool inside(const rt::Rect& r, double x, double y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
 
-class TutorialBox : public frametest::MainTest {
+class TutorialBox : public hakotest::BoxTest {
  protected:
-  void SetUp() override {
-    MainTest::SetUp();
-    start();
-    frames(2);
-    sounds = std::make_unique<stagetest::SoundWatch>(*main->soundMaster->sm);
-  }
-  void TearDown() override {
-    if (box) box->remove();
-    box.reset();
-    pointer.clear();
-    sounds.reset();
-    MainTest::TearDown();
-  }
+  void dropInput() override { pointer.clear(); }
 
-  // The dialog's part: build the box by name once, place it, set it up, open the dialog on it.
   void build() {
-    box = std::dynamic_pointer_cast<HAKO_BASE>(rt::ClassRegistry::instance().create("src.stage.hako.HAKO_TUTORIAL"));
-    ASSERT_TRUE(box);
-    box->x = kBoxX;
-    box->y = kBoxY;
-    stage().addChild(box);
-    box->checkPrearrangedItems();
-    box->dispReset();
+    place("src.stage.hako.HAKO_TUTORIAL");
+    if (!box) return;
     // The scene's part: the held key in the slot, pointer codes latched for its next step.
     slotItem = HAKO_TUTORIAL::ITEM_KEY;
     auto latch = [this](int code) {
@@ -125,8 +106,6 @@ class TutorialBox : public frametest::MainTest {
   int closedFrame() { return box->child<rt::MovieClip>("mc_close")->currentFrame(); }
 
   static constexpr int kDown = 1, kUp = 2, kMove = 3;
-  std::shared_ptr<HAKO_BASE> box;
-  std::unique_ptr<stagetest::SoundWatch> sounds;
   std::vector<rt::ScopedConnection> pointer;
   int pointerCode = 0;
   rt::Point pointerPoint{0, 0};
