@@ -114,6 +114,25 @@ class DialBoxTest : public frametest::MainTest {
     }
     return steps;
   }
+  // The library walk of a dial box: its class link, the standard parts, dials of the right class
+  // and range, a picture for every number, the four cards.
+  void expectDialArt(const std::string& tag, int dials, int lo, int hi) {
+    EXPECT_EQ(lib().clipDef("HAKO_" + tag)->className, "src.stage.hako.HAKO_" + tag);
+    for (const char* part : {"mc_close", "mc_open", "mc_kakudai1", "mc_kakudai1HitArea", "button_gimicReset", "button_kakudaiClose"})
+      EXPECT_NE(find(part), nullptr) << part;
+    for (int n = 1; n <= dials; ++n) {
+      auto panel = std::dynamic_pointer_cast<DialPanelMC>(find("mc_kakudai1/mc_panel" + std::to_string(n)));
+      ASSERT_TRUE(panel) << n;
+      EXPECT_EQ(panel->panelMin(), lo);
+      EXPECT_EQ(panel->panelMax(), hi);
+    }
+    EXPECT_EQ(box->child<rt::MovieClip>("mc_close")->totalFrames(), 2);
+    for (int n = lo; n <= hi; ++n)
+      EXPECT_TRUE(lib().has("GIMIC_" + tag + "_PANEL_" + std::to_string(n), rt::SymbolKind::Bitmap)) << n;
+    for (const char* card : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"})
+      EXPECT_TRUE(lib().has(card + tag, rt::SymbolKind::Bitmap)) << card;
+    EXPECT_TRUE(lib().missing().empty());
+  }
   void tapButton(const std::string& name) {
     tapAt(name);
     step();

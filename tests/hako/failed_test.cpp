@@ -58,16 +58,6 @@ TEST_F(FailedBox, DialsStartAtZeroWrapFromNineAndTheAnswerOpensTheBox) {
   EXPECT_EQ(box->dialNumbers(), (Numbers{4, 6, 8, 9, 3}));
 }
 
-TEST_F(FailedBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
-  EXPECT_EQ(lib().clipDef("HAKO_FAILED")->className, "src.stage.hako.HAKO_FAILED");
-  for (const char* part : {"mc_close", "mc_open", "mc_kakudai1", "mc_kakudai1HitArea", "button_gimicReset", "button_kakudaiClose"})
-    EXPECT_NE(find(part), nullptr) << part;
-  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(std::dynamic_pointer_cast<FailedPanelMC>(find(dial(n)))) << n;
-  EXPECT_EQ(box->child<rt::MovieClip>("mc_close")->totalFrames(), 2);
-  for (int n = 0; n <= 9; ++n) EXPECT_TRUE(lib().has("GIMIC_FAILED_PANEL_" + std::to_string(n), rt::SymbolKind::Bitmap)) << n;
-  for (const char* bmp : {"BMP_HINT_FAILED", "BMP_ANSER_FAILED", "BMP_SELECT_HAKO_FAILED", "BMP_HAKO_FAILED"})
-    EXPECT_TRUE(lib().has(bmp, rt::SymbolKind::Bitmap)) << bmp;
-  EXPECT_TRUE(lib().missing().empty());
-}
+TEST_F(FailedBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) { expectDialArt("FAILED", 5, 0, 9); }
 
 }  // namespace

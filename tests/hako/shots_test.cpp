@@ -96,4 +96,20 @@ TEST_F(DialShots, DISABLED_Failed) {
   pictures("FAILED");
 }
 
+TEST_F(DialShots, DISABLED_Brain) {
+  build("BRAIN");
+  shot("BRAIN", "closed");
+  zoomIn();
+  shot("BRAIN", "zoom_start");
+  const std::string d = "mc_kakudai1/mc_panel";
+  tapTimes(d + "1", 1);
+  tapTimes(d + "2", 7);
+  tapTimes(d + "4", 4);
+  tapTimes(d + "5", 6);
+  shot("BRAIN", "zoom_solved");
+  step(2 * main->fps);
+  shot("BRAIN", "open");
+  pictures("BRAIN");
+}
+
 }  // namespace
