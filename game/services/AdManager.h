@@ -50,6 +50,10 @@ class AdManager : public SystemBaseClass {
   virtual void unHideAllAds();
   virtual void showFooter() { shownFooter_ = true; }
   virtual void closeFooter() { shownFooter_ = false; }
+  // The dialogs' rectangle: no mediation yet, so only the wish is kept.
+  virtual void showRectan(const rt::DisplayObject* = nullptr) { shownMRec_ = true; }
+  virtual void closeRectan() { shownMRec_ = false; }
+  bool isShownRectan() const { return shownMRec_; }
 
   virtual void addSceneChangeCnt() { ++sceneChangeCount_; }
   virtual int getLastInterChangeCnt() const { return sceneChangeCount_; }
@@ -105,6 +109,7 @@ class AdManager : public SystemBaseClass {
   bool interAdEnabled_ = true;
   bool interAdShown_ = false;
   bool shownFooter_ = false;
+  bool shownMRec_ = false;
   bool adsHidden_ = false;
   int sceneChangeCount_ = 0;
   int64_t lastCMTime_ = 0;
