@@ -71,17 +71,21 @@ int BasePop::takeButton() {
 void BasePop::addCloseButton(const std::shared_ptr<rt::MovieClip>& control, TouchCallback handler, double shrink) {
   closeButton = control;
   if (!control || !main || !main->buttonManager) return;
-  buttons_.push_back(main->buttonManager->addEventListenerDownUp(control, life_.guard(std::move(handler)), shrink));
-  buttonClips_.push_back(control);
+  keepButton(main->buttonManager->addEventListenerDownUp(control, life_.guard(std::move(handler)), shrink), control);
+}
+
+void BasePop::keepButton(rt::LifeToken token, const std::shared_ptr<rt::MovieClip>& button) {
+  buttons_.push_back(std::move(token));
+  buttonClips_.push_back(button);
 }
 
 void BasePop::addLatchButton(const std::shared_ptr<rt::MovieClip>& button, int code,
                              std::optional<std::string> sound) {
   if (!button || !main || !main->buttonManager) return;
-  buttons_.push_back(main->buttonManager->addEventListenerDownUp(
-      button, life_.guard([this, code](rt::Event&) { buttonFlg = code; }), kShrink));
+  keepButton(main->buttonManager->addEventListenerDownUp(
+                 button, life_.guard([this, code](rt::Event&) { buttonFlg = code; }), kShrink),
+             button);
   if (sound) main->buttonManager->changeSoundEfect(button, sound);
-  buttonClips_.push_back(button);
 }
 
 void BasePop::dropButtons() {

@@ -54,6 +54,13 @@ class BasePop : public rt::MovieClip {
   // "" for silence. A missing button registers nothing.
   void addLatchButton(const std::shared_ptr<rt::MovieClip>& button, int code,
                       std::optional<std::string> sound = std::nullopt);
+  // Keeps a button's registration until remove (or dropButtons).
+  void keepButton(rt::LifeToken token, const std::shared_ptr<rt::MovieClip>& button);
+  // fn, run only while the dialog lives.
+  template <class Fn>
+  auto guarded(Fn fn) const {
+    return life_.guard(std::move(fn));
+  }
   // Forgets the buttons registered by addLatchButton and addCloseButton.
   void dropButtons();
   // The dialogs' rectangle ad goes while a dialog opens.
