@@ -176,6 +176,7 @@ struct StandinServer::Impl {
     get("/api_v1/get_shinsei.php", {"app_id"}, false,
         [this](const Query&) { return "sinsei_v_no=" + options.shinseiVersion; });
     get("/api_v1/get_max.php", {"app_id"}, false, [this](const Query&) -> std::string {
+      if (options.maxReply) return *options.maxReply;
       if (options.noAds) return "&chd=0";
       return reply({{"max_re_ios", "standin-re-ios"}, {"max_in_ios", "standin-in-ios"},
                     {"max_ban_ios", "standin-ban-ios"}, {"max_rec_ios", "standin-rec-ios"},

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,7 @@ struct ServerOptions {
   std::string shinseiVersion;       // the app version under store review ("" none)
   bool noAds = false;               // the ad unit ids answer "&chd=0"
   std::string tenjinStat = "1";     // the attribution switch's reply
+  std::optional<std::string> maxReply;  // replaces the ad unit id reply when set
 };
 
 // What a path answers instead of its reply, while set.

@@ -73,20 +73,22 @@ bool MySqlLite::flush() {
   if (torikomiSaikidou_ || sql.halted() || !sql.isWriteOpen()) return false;
   std::vector<OneSQL::FlushOp> ops;
   std::vector<const std::string*> noted;
+  // Both maps are sorted by key: one walk finds each key's last-written value without a lookup, and
+  // only a changed value is encoded.
+  auto last = dataLast.begin();
   for (auto& [key, value] : data) {
+    while (last != dataLast.end() && last->first < key) ++last;
     if (value.isNullish()) {
       // Issued again at every flush while the key stays null.
       ops.push_back({key, true, "", {}});
       noted.push_back(&key);
       continue;
     }
+    const bool known = last != dataLast.end() && last->first == key;
+    if (known && !last->second.isNullish() && !isChanged(last->second, value)) continue;
     EncodedValue enc = encodeValue(value);
-    auto last = dataLast.find(key);
-    bool lastNull = last == dataLast.end() || last->second.isNullish();
-    if (lastNull || isChanged(last->second, value)) {
-      ops.push_back({key, false, std::move(enc.type), std::move(enc.value)});
-      noted.push_back(&key);
-    }
+    ops.push_back({key, false, std::move(enc.type), std::move(enc.value)});
+    noted.push_back(&key);
   }
   if (!sql.flush(ops)) return false;
   for (const std::string* key : noted) {

@@ -113,7 +113,7 @@ Driver::Driver(Runtime& rt) : rt_(rt) {
       {"log", &Driver::log},
   };
   for (const auto& [name, fn] : kBuiltins)
-    addCommand(name, [this, fn](CommandArgs& a, std::string& error) { return (this->*fn)(a, error); });
+    addCommand(name, [this, builtin = fn](CommandArgs& a, std::string& error) { return (this->*builtin)(a, error); });
 }
 
 bool Driver::runLine(const std::string& raw) {
@@ -133,7 +133,7 @@ bool Driver::runLine(const std::string& raw) {
 
 bool Driver::wait(CommandArgs& a, std::string& error) {
   double n;
-  if (!a.number(n) || n < 0) return failWith(error, "wait needs a frame count");
+  if (!a.count(n)) return failWith(error, "wait needs a frame count");
   rt_.runFrames(static_cast<int>(n));
   return true;
 }
@@ -217,7 +217,7 @@ bool Driver::expectScene(CommandArgs& a, std::string& error) {
 bool Driver::untilScene(CommandArgs& a, std::string& error) {
   std::string w;
   double max;
-  if (!a.word(w) || !a.number(max)) return failWith(error, "until-scene needs NAME MAXFRAMES");
+  if (!a.word(w) || !a.count(max)) return failWith(error, "until-scene needs NAME MAXFRAMES");
   int n = 0;
   while (sceneName() != w) {
     if (n++ >= static_cast<int>(max))
@@ -242,7 +242,7 @@ bool Driver::expectExists(CommandArgs& a, std::string& error) {
 bool Driver::untilExists(CommandArgs& a, std::string& error) {
   std::string w;
   double max;
-  if (!a.word(w) || !a.number(max)) return failWith(error, "until-exists needs PATH MAXFRAMES");
+  if (!a.word(w) || !a.count(max)) return failWith(error, "until-exists needs PATH MAXFRAMES");
   int n = 0;
   while (!find(w)) {
     if (n++ >= static_cast<int>(max))
@@ -316,7 +316,7 @@ bool Driver::expect(CommandArgs& a, std::string& error) {
 bool Driver::until(CommandArgs& a, std::string& error) {
   std::string w, want;
   double max = 0;
-  if (!a.word(w) || !a.word(want) || !a.number(max)) return failWith(error, "until needs KEY VALUE MAXFRAMES");
+  if (!a.word(w) || !a.word(want) || !a.count(max)) return failWith(error, "until needs KEY VALUE MAXFRAMES");
   nlohmann::json have;
   for (int n = 0; !stateEquals(w, want, have); ++n) {
     if (n >= static_cast<int>(max))

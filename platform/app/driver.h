@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -43,6 +44,8 @@ class CommandArgs {
   CommandArgs(std::string name, const std::string& words) : name_(std::move(name)), in_(words) {}
   const std::string& name() const { return name_; }
   bool number(double& v) { return static_cast<bool>(in_ >> v); }
+  // A frame count: a number from 0 to the largest int (NaN and larger counts are refused).
+  bool count(double& v) { return number(v) && v >= 0 && v <= std::numeric_limits<int>::max(); }
   bool word(std::string& w) { return static_cast<bool>(in_ >> w); }
   // The rest of the line, without its leading blanks.
   std::string rest();

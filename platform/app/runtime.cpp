@@ -16,7 +16,14 @@ namespace rt {
 
 namespace {
 Runtime* g_current = nullptr;
+
+// The tree depth first, parents before children.
+void snapshotTree(const DisplayObjectPtr& o, std::vector<DisplayObjectPtr>& out) {
+  out.push_back(o);
+  if (!o->isContainer()) return;
+  for (const auto& c : static_cast<DisplayObjectContainer&>(*o).children()) snapshotTree(c, out);
 }
+}  // namespace
 
 Runtime* Runtime::current() { return g_current; }
 
@@ -126,11 +133,13 @@ void Runtime::tick() {
   ++ticks_;
   // Snapshot the clips on the display list first: children a timeline makes in this tick start at
   // their first frame and advance from the next tick.
-  {
-    std::vector<DisplayObjectPtr> all;
-    forEachInTree(stage_, [&](const DisplayObjectPtr& o) { all.push_back(o); });
-    for (auto& o : all) guarded("advanceFrame", [&] { o->advanceFrame(); });
-  }  // the snapshot keeps nothing alive for the scripts and listeners
+  // The snapshot's buffer is kept from tick to tick; a nested tick finds it taken and makes its own.
+  std::vector<DisplayObjectPtr> all = std::move(tickSnapshot_);
+  all.clear();
+  snapshotTree(stage_, all);
+  for (auto& o : all) guardedCall("advanceFrame", [&] { o->advanceFrame(); });
+  all.clear();  // the snapshot keeps nothing alive for the scripts and listeners
+  tickSnapshot_ = std::move(all);
   detail::runAllPendingFrameScripts(pendingScripts_);
   detail::broadcastEnterFrame(enterFrames_);
 }

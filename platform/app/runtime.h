@@ -113,6 +113,7 @@ class Runtime {
   VirtualClock* virtualClock_ = nullptr;
   TimerQueue timers_;
   TickList enterFrames_, pendingScripts_;
+  std::vector<DisplayObjectPtr> tickSnapshot_;  // empty between ticks
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<Library> library_;
   std::unique_ptr<Services> services_;

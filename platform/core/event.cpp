@@ -112,14 +112,16 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   return !event.defaultPrevented;
 }
 
-void guarded(const char* where, const std::function<void()>& fn) {
+void detail::logGuardedFailure(const char* where) {
   try {
-    fn();
+    throw;
   } catch (const std::exception& e) {
     logLine(std::string("[rt] <ERROR> ") + where + ": " + e.what());
   } catch (...) {
     logLine(std::string("[rt] <ERROR> ") + where + ": unknown exception");
   }
 }
+
+void guarded(const char* where, const std::function<void()>& fn) { guardedCall(where, fn); }
 
 }  // namespace rt

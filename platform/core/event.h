@@ -171,7 +171,21 @@ class EventDispatcher {
   std::shared_ptr<Slots> slots_;
 };
 
+namespace detail {
+// Logs the exception being handled (call from a catch block).
+void logGuardedFailure(const char* where);
+}  // namespace detail
+
 // Runs fn, logging and swallowing any exception: nothing escapes an event handler or a frame step.
+// The template form runs any callable without wrapping it, for the per-object steps of a frame.
+template <class F>
+void guardedCall(const char* where, F&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    detail::logGuardedFailure(where);
+  }
+}
 void guarded(const char* where, const std::function<void()>& fn);
 
 }  // namespace rt

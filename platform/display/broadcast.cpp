@@ -10,20 +10,39 @@ struct TickList::Entry {
   DisplayObject* obj;
   const TickList* list;
   LifeToken::Watch listLife;
+  uint64_t serial;  // counts memberships; a member of a list holds the serial it joined with
+  bool joined;
 };
+
+void TickList::Place::leave() {
+  if (!entry_ || !entry_->joined) return;
+  entry_->joined = false;
+  ++entry_->serial;
+}
 
 void TickList::join(Place& place, DisplayObject& obj) {
   if (contains(place)) return;
-  place.entry_ = std::make_shared<Entry>(Entry{&obj, this, life_.watch()});
-  entries_.push_back(place.entry_);
+  if (!place.entry_) place.entry_ = std::make_shared<Entry>(Entry{&obj, this, life_.watch(), 0, false});
+  Entry& e = *place.entry_;
+  e.obj = &obj;
+  e.list = this;
+  e.listLife = life_.watch();
+  ++e.serial;
+  e.joined = true;
+  entries_.push_back({place.entry_, e.serial});
 }
 
 bool TickList::contains(const Place& place) const {
-  return place.entry_ && place.entry_->list == this && place.entry_->listLife.alive();
+  return place.entry_ && place.entry_->joined && place.entry_->list == this && place.entry_->listLife.alive();
+}
+
+bool TickList::current(const Member& m) {
+  auto entry = m.entry.lock();
+  return entry && entry->serial == m.serial;
 }
 
 void TickList::compact() {
-  std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+  std::erase_if(entries_, [](const Member& m) { return !current(m); });
 }
 
 bool TickList::empty() {
@@ -31,15 +50,22 @@ bool TickList::empty() {
   return entries_.empty();
 }
 
-void TickList::forEach(const std::function<void(DisplayObject&)>& fn) {
+std::vector<TickList::Member> TickList::takeSnapshot() {
   compact();
-  const auto snapshot = entries_;
-  for (const auto& w : snapshot) {
-    auto entry = w.lock();
-    if (!entry) continue;
-    auto keep = entry->obj->weak_from_this().lock();
-    if (keep) fn(*keep);
-  }
+  std::vector<Member> snapshot = std::move(spare_);
+  snapshot.assign(entries_.begin(), entries_.end());
+  return snapshot;
+}
+
+void TickList::giveBack(std::vector<Member> snapshot) {
+  snapshot.clear();
+  spare_ = std::move(snapshot);
+}
+
+std::shared_ptr<DisplayObject> TickList::member(const Member& m) {
+  auto entry = m.entry.lock();
+  if (!entry || entry->serial != m.serial) return nullptr;
+  return entry->obj->weak_from_this().lock();
 }
 
 namespace detail {
@@ -49,8 +75,12 @@ void broadcastEnterFrame(TickList& listeners) {
     std::shared_ptr<ListenerSlot> slot;
     std::weak_ptr<DisplayObject> obj;
   };
-  std::vector<Item> items;
-  std::vector<std::shared_ptr<ListenerSlot>> tmp;
+  // Buffers kept from tick to tick (a nested broadcast finds them taken and makes its own).
+  thread_local std::vector<Item> spareItems;
+  thread_local std::vector<std::shared_ptr<ListenerSlot>> spareSlots;
+  std::vector<Item> items = std::move(spareItems);
+  std::vector<std::shared_ptr<ListenerSlot>> tmp = std::move(spareSlots);
+  items.clear();
   listeners.forEach([&](DisplayObject& obj) {
     tmp.clear();
     obj.collectSlots(EventType::ENTER_FRAME, tmp);
@@ -64,8 +94,12 @@ void broadcastEnterFrame(TickList& listeners) {
     Event e(EventType::ENTER_FRAME);
     e.target = keep;
     e.currentTarget = keep.get();
-    guarded("enterFrame", [&] { it.slot->fn(e); });
+    guardedCall("enterFrame", [&] { it.slot->fn(e); });
   }
+  items.clear();
+  tmp.clear();
+  spareItems = std::move(items);
+  spareSlots = std::move(tmp);
 }
 
 void runAllPendingFrameScripts(TickList& pending) {

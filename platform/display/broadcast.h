@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,11 +23,11 @@ class TickList {
     Place() = default;
     Place(const Place&) = delete;
     Place& operator=(const Place&) = delete;
-    void leave() { entry_.reset(); }
+    void leave();
 
    private:
     friend class TickList;
-    std::shared_ptr<Entry> entry_;
+    std::shared_ptr<Entry> entry_;  // kept from one membership to the next
   };
 
   TickList() = default;
@@ -39,12 +40,29 @@ class TickList {
   // Calls fn for the members in joining order. A member is held for its call; one that left, or is
   // being destroyed, by the time its turn comes is skipped; one that joins during the walk waits for
   // the next.
-  void forEach(const std::function<void(DisplayObject&)>& fn);
+  template <class F>
+  void forEach(F&& fn) {
+    std::vector<Member> snapshot = takeSnapshot();
+    for (const Member& m : snapshot)
+      if (std::shared_ptr<DisplayObject> keep = member(m)) fn(*keep);
+    giveBack(std::move(snapshot));
+  }
   bool empty();
 
  private:
+  // One membership: the place's entry and which of its memberships this is.
+  struct Member {
+    std::weak_ptr<Entry> entry;
+    uint64_t serial;
+  };
   void compact();
-  std::vector<std::weak_ptr<Entry>> entries_;
+  // The members at the start of a walk, in a buffer kept from walk to walk.
+  std::vector<Member> takeSnapshot();
+  void giveBack(std::vector<Member> snapshot);
+  // The member's object, held, unless it left or is being destroyed.
+  static std::shared_ptr<DisplayObject> member(const Member& m);
+  static bool current(const Member& m);
+  std::vector<Member> entries_, spare_;
   LifeToken life_;
 };
 

@@ -413,9 +413,33 @@ bool Graphics::hitTest(double lx, double ly) const {
   return hit;
 }
 
+bool Graphics::opaqueDeviceRect(const RenderContext& ctx) const {
+  const ColorTransform& ct = ctx.colour;
+  if (d_->elements.size() != 1 || ctx.alpha != 1 || ct.alphaMultiplier != 1 || ct.alphaOffset != 0) return false;
+  const Element& el = d_->elements.front();
+  if (!el.fill || el.line || el.fillAlpha != 1 || el.cmds.size() != 5) return false;
+  const Op ops[] = {Op::Move, Op::Line, Op::Line, Op::Line, Op::Close};
+  for (size_t i = 0; i < 5; ++i)
+    if (el.cmds[i].op != ops[i]) return false;
+  auto px = [&](size_t i) { return el.cmds[i].v[0]; };
+  auto py = [&](size_t i) { return el.cmds[i].v[1]; };
+  const bool across = py(0) == py(1) && px(1) == px(2) && py(2) == py(3) && px(3) == px(0);
+  const bool down = px(0) == px(1) && py(1) == py(2) && px(2) == px(3) && py(3) == py(0);
+  if (!across && !down) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(ctx.cr, &m);
+  if (m.xy != 0 || m.yx != 0) return false;
+  auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v); };
+  const double x0 = m.xx * px(0) + m.x0, y0 = m.yy * py(0) + m.y0;
+  const double x1 = m.xx * px(2) + m.x0, y1 = m.yy * py(2) + m.y0;
+  return whole(x0) && whole(y0) && whole(x1) && whole(y1) && x0 != x1 && y0 != y1;
+}
+
 void Graphics::draw(RenderContext& ctx) const {
   if (d_->elements.empty()) return;
-  if (!drawCached(*this, ctx)) drawDirect(ctx);
+  // Filling an opaque rectangle on whole device pixels sets them to its colour, as copying its
+  // raster would, without the copy.
+  if (opaqueDeviceRect(ctx) || !drawCached(*this, ctx)) drawDirect(ctx);
 }
 
 void Graphics::drawDirect(RenderContext& ctx) const {

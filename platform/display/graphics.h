@@ -83,6 +83,8 @@ class Graphics {
   void startElement();
   void push(Op op, double a = 0, double b = 0, double c = 0, double d = 0, double e = 0, double f = 0);
   void replay(void* cr, const Element& el) const;
+  // One opaque filled axis-aligned rectangle whose corners fall on whole device pixels.
+  bool opaqueDeviceRect(const RenderContext& ctx) const;
 
   std::shared_ptr<Data> d_;
   Element style_;  // the style new elements take

@@ -65,6 +65,8 @@ void drawSubtree(DisplayObject& o, RenderContext& ctx, bool ownLook) {
     for (size_t i = 0; i < kids.size(); ++i) {
       DisplayObjectPtr c = kids[i];  // keep alive while drawing
       if (!c->visible || c->isMaskOfSomething()) continue;
+      // A child scaled to nothing draws nothing; its transform would stop cairo drawing the frame.
+      if (!c->matrix().invertible()) continue;
       cairo_save(cr);
       cairo_matrix_t cm = toCairo(c->matrix());
       cairo_transform(cr, &cm);
@@ -163,7 +165,7 @@ void paintSurface(RenderContext& ctx, cairo_surface_t* surface, int /*w*/, int /
 }
 
 void renderTree(DisplayObject& obj, RenderContext ctx, bool applyOwnTransform) {
-  if (applyOwnTransform && (!obj.visible || obj.isMaskOfSomething())) return;
+  if (applyOwnTransform && (!obj.visible || obj.isMaskOfSomething() || !obj.matrix().invertible())) return;
   cairo_t* cr = ctx.cr;
   cairo_save(cr);
   if (applyOwnTransform) {

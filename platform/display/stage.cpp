@@ -54,9 +54,11 @@ void Stage::dispatchPointer(std::string_view type, const DisplayObjectPtr& targe
 
 void Stage::updateOver(const DisplayObjectPtr& newTarget, double sx, double sy) {
   Path next = newTarget ? pathOf(newTarget) : Path{};
-  if (next == overPath_) return;
-  Path old = overPath_;
-  overPath_ = next;
+  Path old;
+  for (const auto& w : overPath_)
+    if (auto o = w.lock()) old.push_back(std::move(o));
+  if (next == old && old.size() == overPath_.size()) return;
+  overPath_.assign(next.begin(), next.end());
   size_t common = 0;
   while (common < old.size() && common < next.size() && old[common] == next[common]) ++common;
   if (!old.empty()) dispatchPointer(EventType::MOUSE_OUT, old.back(), sx, sy, true);

@@ -67,7 +67,8 @@ class Stage : public DisplayObjectContainer {
   double mouseX_ = 0, mouseY_ = 0;
   bool pressed_ = false;
   std::weak_ptr<DisplayObject> pressTarget_;
-  Path overPath_;
+  // The path under the pointer, held weakly: it starts at the stage itself.
+  std::vector<std::weak_ptr<DisplayObject>> overPath_;
   std::weak_ptr<DisplayObject> focus_;
 };
 

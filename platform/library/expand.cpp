@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
 
@@ -102,18 +103,29 @@ class Arithmetic {
       else return v;
     }
   }
-  double unary() { return take('-') ? -unary() : primary(); }
+  double unary() {
+    bool negative = false;
+    while (take('-')) negative = !negative;
+    const double v = primary();
+    return negative ? -v : v;
+  }
   double primary() {
     skipSpace();
     if (take('(')) {
+      if (++depth_ > kMaxDepth) fail("parentheses nested too deeply");
       const double v = sum();
       if (!take(')')) fail("a \")\" is missing");
+      --depth_;
       return v;
     }
     const size_t start = pos_;
     if (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) {
       while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) ++pos_;
-      return std::stod(std::string(s_.substr(start, pos_ - start)));
+      const std::string digits(s_.substr(start, pos_ - start));
+      char* end = nullptr;
+      const double v = std::strtod(digits.c_str(), &end);
+      if (end != digits.c_str() + digits.size()) fail("\"" + digits + "\" is not a number");
+      return v;
     }
     while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_')) ++pos_;
     const std::string name(s_.substr(start, pos_ - start));
@@ -135,8 +147,10 @@ class Arithmetic {
   }
   [[noreturn]] void fail(const std::string& what) { throw Failure{"", "\"=" + std::string(s_) + "\": " + what}; }
 
+  static constexpr int kMaxDepth = 32;
   std::string_view s_;
   const json& args_;
+  int depth_ = 0;
   size_t pos_ = 0;
 };
 
@@ -281,7 +295,8 @@ class Expansion {
   // A symbol (or a template's body) ready for the parser.
   json plain(json symbol) const {
     expandUses(symbol, "", 0);
-    if (!(symbol.is_object() && symbol.value("kind", "") == "sound")) resolveColours(symbol, "");
+    const bool sound = symbol.is_object() && symbol.contains("kind") && symbol["kind"] == "sound";
+    if (!sound) resolveColours(symbol, "");
     return symbol;
   }
 

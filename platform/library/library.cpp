@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -125,7 +126,39 @@ class LibraryLoader {
         lib_.symbols_[symbol_] = std::move(sym);
       }
     }
+    refuseLoops();
     return ok_;
+  }
+
+  // A clip placed inside itself, directly or through other clips, would be built without end:
+  // each clip of this file on such a loop is refused.
+  void refuseLoops() {
+    auto clipOf = [&](const std::string& name) -> const ClipDef* {
+      auto it = lib_.symbols_.find(name);
+      return it != lib_.symbols_.end() && it->second->kind == SymbolKind::Clip ? it->second->clip.get() : nullptr;
+    };
+    std::vector<std::string> looped;
+    for (const auto& [name, sym] : lib_.symbols_) {
+      if (sym->file != file_ || !clipOf(name)) continue;
+      std::set<std::string> seen;
+      std::vector<const ClipDef*> todo{clipOf(name)};
+      bool loop = false;
+      while (!todo.empty() && !loop) {
+        const ClipDef* clip = todo.back();
+        todo.pop_back();
+        for (const Layer& layer : clip->layers)
+          for (const Keyframe& key : layer.keys)
+            for (const Placement& p : key.placements) {
+              if (p.symbol == name) loop = true;
+              if (const ClipDef* child = clipOf(p.symbol); child && seen.insert(p.symbol).second) todo.push_back(child);
+            }
+      }
+      if (loop) looped.push_back(name);
+    }
+    for (const std::string& name : looped) {
+      fail(name, "", "places itself, directly or through other clips");
+      lib_.symbols_.erase(name);
+    }
   }
 
   bool fail(const std::string& symbol, const std::string& field, const std::string& what, int line = 0,
@@ -408,6 +441,8 @@ class LibraryLoader {
     } else if (o.contains("bitmap")) {
       if (!string(o, "bitmap", p.symbol, path, true)) return false;
     } else {
+      for (const char* form : {"text", "clip"})
+        if (o.contains(form) && !o[form].is_object()) return err(path + "." + form, "must be an object");
       auto sym = std::make_unique<Library::Symbol>();
       json def = o.contains("shape") ? json{{"kind", "shape"}, {"items", o["shape"]}}
                  : o.contains("text") ? json(o["text"])
@@ -636,9 +671,15 @@ std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
 }  // namespace
 
 bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
+  // Deeper nesting is refused: the passes after the parse copy and walk the tree recursively.
+  constexpr int kMaxDepth = 64;
+  bool tooDeep = false;
   json root;
   try {
-    root = json::parse(text);
+    root = json::parse(text, [&](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) tooDeep = true;
+      return !tooDeep;
+    });
   } catch (const json::parse_error& e) {
     // e.byte is one past the byte that failed; the message after its position prefix says why.
     const auto [line, column] = lineColumnAt(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -646,6 +687,13 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
     if (const size_t at = why.find(": ", why.find("parse error")); at != std::string::npos) why = why.substr(at + 2);
     if (const size_t echo = why.find("; last read"); echo != std::string::npos) why.erase(echo);
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", "not valid JSON: " + why, line, column);
+    return false;
+  } catch (const json::exception& e) {  // a number beyond the range of double (out_of_range)
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
+    return false;
+  }
+  if (tooDeep) {
+    LibraryLoader(*this, fileLabel, baseDir).fail("", "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return false;
   }
   LibraryLoader loader(*this, fileLabel, baseDir);

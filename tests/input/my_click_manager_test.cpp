@@ -36,7 +36,10 @@ class ClickRegistry : public RuntimeTest {
   TouchCallback rec(const std::string& tag) {
     return [this, tag](rt::Event& e) {
       log.push_back(tag + ":" + (e.target ? e.target->name : std::string("-")));
+      // The event lives while its callback runs: its address is kept only as an identity, its
+      // points are copied.
       events.push_back(&e);
+      points.push_back({e.localX, e.stageY});
     };
   }
 
@@ -44,7 +47,11 @@ class ClickRegistry : public RuntimeTest {
   std::unique_ptr<MyClickManager> clicks = std::make_unique<MyClickManager>(0);
   std::shared_ptr<rt::Sprite> outer, inner;
   std::vector<std::string> log;
-  std::vector<const rt::Event*> events;
+  std::vector<const rt::Event*> events;  // never read through
+  struct Points {
+    double localX, stageY;
+  };
+  std::vector<Points> points;
 };
 
 TEST_F(ClickRegistry, NestedPressesReachTheInnermostFirstWithOneEventAndNeverInsideTheDispatch) {
@@ -57,8 +64,8 @@ TEST_F(ClickRegistry, NestedPressesReachTheInnermostFirstWithOneEventAndNeverIns
   EXPECT_EQ(seenDuringDispatch, 0u) << "callbacks wait for their 1 ms timer";
   ASSERT_EQ(log, (std::vector<std::string>{"inner.down:inner", "outer.down:inner"}));
   EXPECT_EQ(events[0], events[1]) << "both records hand over the same event";
-  EXPECT_DOUBLE_EQ(events[0]->localX, 10);
-  EXPECT_DOUBLE_EQ(events[0]->stageY, 70);
+  EXPECT_DOUBLE_EQ(points[0].localX, 10);
+  EXPECT_DOUBLE_EQ(points[0].stageY, 70);
 
   release(60, 70);
   EXPECT_EQ(log, (std::vector<std::string>{"inner.down:inner", "outer.down:inner", "inner.up:inner", "outer.up:inner"}));

@@ -8,6 +8,7 @@
 
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
+#include "platform/display/stage.h"
 #include "support/golden.h"
 #include "support/runtime_fixture.h"
 
@@ -71,6 +72,13 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"expect-prop GameScene/pop_hako/button_close currentFrame 1\n", "button_close is not a clip"},
       {"expect-prop GameScene/pop_hako/button_close text OK\n", "button_close is not a text field"},
       {"expect-prop GameScene/pop_hako/button_close colour 1\n", "unknown property colour"},
+      // Frame counts beyond int are refused, not converted.
+      {"wait 4222222222222222222\n", "wait needs a frame count"},
+      {"until-scene GameScene 1e19\n", "until-scene needs NAME MAXFRAMES"},
+      {"until-exists GameScene -1\n", "until-exists needs PATH MAXFRAMES"},
+      {"until /closes 1 3e9\n", "until needs KEY VALUE MAXFRAMES"},
+      // Invalid UTF-8 in the wanted value ends in a message, not an exception.
+      {"expect /closes \xec\xec\n", "/closes is 0, not "},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(driver->runScript(c.script));
@@ -93,6 +101,16 @@ TEST_F(DriverScripts, AddedCommandsRunByNameAndTheirFailuresNameTheLine) {
   EXPECT_EQ(heard, (std::vector<std::string>{"hello|big world"}));
   EXPECT_FALSE(driver->runScript("wait 1\nsay\n"));
   EXPECT_EQ(driver->error(), "script:2: say needs a word  (say)");
+}
+
+TEST_F(DriverScripts, ARunEndedDuringAPressFreesTheStageAndItsTree) {
+  std::weak_ptr<rt::Stage> stageLeft = rt->stagePtr();
+  std::weak_ptr<rt::DisplayObject> buttonLeft = driver->find("GameScene/pop_hako/button_close");
+  ASSERT_TRUE(driver->runScript("down 510 50\n")) << driver->error();
+  driver.reset();
+  rt.reset();
+  EXPECT_TRUE(stageLeft.expired());
+  EXPECT_TRUE(buttonLeft.expired());
 }
 
 TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {

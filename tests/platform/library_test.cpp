@@ -17,18 +17,24 @@ using testing_support::RuntimeTest;
 class LibraryLoad : public RuntimeTest {
  protected:
   testing_support::CapturedLog log;
+  // Every error line of the load, one a line.
   std::string loadBad(const std::string& json) {
+    const size_t before = lib().errors().size();
     EXPECT_FALSE(lib().loadText(json, "bad.json"));
-    return lib().errors().empty() ? "" : lib().errors().back();
+    std::string all;
+    for (size_t i = before; i < lib().errors().size(); ++i) all += lib().errors()[i] + "\n";
+    return all;
   }
 };
 
 TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
   struct Case {
-    const char* json;
+    std::string json;
     std::vector<std::string> mustContain;
   } cases[] = {
       {"{ not json", {"bad.json", "not valid JSON"}},
+      // A number beyond the range of double is refused like a syntax error.
+      {R"({"symbols": {"B": {"kind": "bitmap", "width": 8, "height": 81e308}}})", {"bad.json", "not valid JSON"}},
       {R"({"symbols": {"A": {"kind": "blob"}}})", {"bad.json", "\"A\"", "kind", "clip, shape"}},
       {R"({"symbols": {"A": {"kind": "shape", "items": [{"rect": [0, 0, 10], "fill": "#fff"}]}}})",
        {"\"A\"", "items[0].rect"}},
@@ -49,6 +55,19 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
+      // Forms the parser must refuse rather than throw on or recurse into without end.
+      {R"({"symbols": {"K": {"kind": []}}})", {"\"K\"", "kind"}},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"text": 0}]}}})", {"\"C\"", "place[0].text", "must be an object"}},
+      {R"({"templates": {"T": {"params": {"w": 1}, "symbol": {"kind": "shape", "items": [{"rect": [0, 0, "=.", 1]}]}}},
+          "symbols": {"S": {"template": "T"}}})",
+       {"\"T\"", "\".\" is not a number"}},
+      {"{\"symbols\": " + std::string(100, '[') + std::string(100, ']') + "}", {"bad.json", "nested deeper than 64 levels"}},
+      {R"({"templates": {"T": {"params": {"w": 1}, "symbol": {"kind": "shape", "items": [{"rect": [0, 0, "=)" +
+           std::string(100, '(') + "1" + std::string(100, ')') + R"(", 1]}]}}}, "symbols": {"S": {"template": "T"}}})",
+       {"\"T\"", "nested too deeply"}},
+      // A clip among its own children would be built without end.
+      {R"({"symbols": {"T": {"kind": "clip", "children": [{"name": "groove", "shape": []}, {"symbol": "T"}]}}})",
+       {"\"T\"", "places itself"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 4, "height": 4, "items": [{"text": "a", "align": "middle"}]}}})",
        {"\"B\"", "items[0].align", "left, center or right"}},
       {R"({"symbols": {"T": {"kind": "text", "autoSize": "both"}}})", {"\"T\"", "autoSize", "none, left, center or right"}},
@@ -64,6 +83,17 @@ TEST_F(LibraryLoad, AFaultySymbolIsSkippedAndTheRestLoads) {
                           "Bad": {"kind": "shape", "items": [{"rect": [0, 0, 4, 4]}]}}})");
   EXPECT_TRUE(lib().has("Good"));
   EXPECT_FALSE(lib().has("Bad"));
+}
+
+TEST_F(LibraryLoad, AClipLoopAcrossFilesIsRefusedWhereItCloses) {
+  load(R"({"symbols": {"A": {"kind": "clip", "children": [{"name": "b", "symbol": "B"}]}}})");
+  EXPECT_FALSE(lib().loadText(R"({"symbols": {"B": {"kind": "clip", "children": [{"name": "a", "symbol": "A"}]}}})",
+                              "second.json"));
+  EXPECT_NE(lib().errors().back().find("second.json"), std::string::npos) << lib().errors().back();
+  EXPECT_FALSE(lib().has("B"));
+  auto a = lib().createClip("A");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->getChildByName("b"));  // the placeholder of the refused clip
 }
 
 TEST_F(LibraryLoad, MissingNamesGiveVisiblePlaceholdersAndAreRecorded) {

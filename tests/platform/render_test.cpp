@@ -124,3 +124,24 @@ TEST(BitmapDataOps, PixelsFillCopyThresholdAndSharing) {
   big->draw(*b2->bitmapData, rt::Matrix{4, 0, 0, 4, 0, 0});
   EXPECT_EQ(big->getPixel32(4, 4), 0xffffffffu);
 }
+
+// A child scaled to nothing (a pop-in's first frame) draws nothing, and what follows it still draws.
+TEST_F(Render, AChildScaledToNothingLeavesTheRestOfTheFrameDrawn) {
+  for (double sx : {0.0, 1.0}) {
+    stage().removeChildren();
+    auto collapsed = std::make_shared<rt::Shape>();
+    collapsed->graphics.beginFill(0xff0000);
+    collapsed->graphics.drawRect(0, 0, 100, 100);
+    collapsed->scaleX = sx;
+    collapsed->scaleY = 0;
+    auto after = std::make_shared<rt::Shape>();
+    after->graphics.beginFill(0xffffff);
+    after->graphics.drawRect(200, 0, 100, 100);
+    stage().addChild(collapsed);
+    stage().addChild(after);
+    auto out = rt::BitmapData::create(640, 1120, false, 0);
+    out->draw(stage());
+    EXPECT_EQ(out->getPixel(250, 50), 0xffffffu) << "scaleX " << sx;
+    EXPECT_EQ(out->getPixel(50, 50), 0x000000u) << "scaleX " << sx;
+  }
+}
