@@ -51,6 +51,7 @@ class ItemPopTest : public poptest::PopTest {
 TEST_F(ItemPopTest, TheFirstLookFallsIntoPlaceThenShowsThePlateAndNewTogether) {
   EXPECT_TRUE(lib().missing().empty()) << *lib().missing().begin();
   ad().showRectan();
+  ASSERT_TRUE(ad().isShownRectan());
   pop->popOpen("TUTORIAL", 1);
   EXPECT_FALSE(ad().isShownRectan()) << "the rectangle goes at the opening";
   EXPECT_TRUE(soundPlayed("SE_ITEM_GET"));

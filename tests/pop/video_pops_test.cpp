@@ -78,6 +78,7 @@ TEST_F(VideoPopsTest, TheReplayChoiceOffersTwoOrThreeButtons) {
   };
   for (const Case& c : cases) {
     ad().showRectan();
+    ASSERT_TRUE(ad().isShownRectan());
     pop->popOpen(c.stage);
     EXPECT_FALSE(ad().isShownRectan());
     settle(*pop);
