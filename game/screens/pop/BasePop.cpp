@@ -1,0 +1,124 @@
+#include "screens/pop/BasePop.h"
+
+#include "context/GameContext.h"
+#include "frame/McInBmpDisposer.h"
+#include "frame/Utilities.h"
+#include "input/ButtonManager.h"
+#include "services/AdManager.h"
+
+namespace {
+constexpr double kShrink = 0.9;
+}
+
+BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame)
+    : rt::MovieClip(symbol), main(GameContext::current()) {
+  addFrameScript(1, life_.guard([this] { stop(); }));
+  addFrameScript(openEndFrame, life_.guard([this] { openEnd(); }));
+  addFrameScript(closeEndFrame, life_.guard([this] { frameEnd(); }));
+  dialogMC = requireChild<rt::MovieClip>("mc_dialog");
+  haikeiMC = requireChild<rt::MovieClip>("mc_haikei");
+  // Resting on frame 1 from the start, not only once its script has run.
+  stop();
+  park();
+}
+
+BasePop::~BasePop() = default;
+
+void BasePop::park() {
+  visible = false;
+  x = PARKED_X;
+}
+
+bool BasePop::openCommon() {
+  if (_stat > 0) return false;
+  gotoAndPlay(std::string_view("POP_OPEN"));
+  _stat = 1;
+  visible = true;
+  x = 0;
+  y = 0;
+  Tutility::toEnabled(dialogMC, false);
+  return true;
+}
+
+void BasePop::openEnd() {
+  stop();
+  Tutility::toEnabled(dialogMC, true);
+}
+
+void BasePop::closeCommon() {
+  if (isPlaying()) return;
+  Tutility::toEnabled(dialogMC, false);
+  gotoAndPlay(std::string_view("POP_CLOSE"));
+}
+
+void BasePop::frameEnd() {
+  stop();
+  park();
+  _stat = 0;
+  if (callBackFunction) {
+    // The callback may replace itself or open the dialog again.
+    auto callback = callBackFunction;
+    callback();
+  }
+}
+
+int BasePop::takeButton() {
+  const int code = buttonFlg;
+  buttonFlg = 0;
+  return code;
+}
+
+void BasePop::addCloseButton(const std::shared_ptr<rt::MovieClip>& control, TouchCallback handler, double shrink) {
+  closeButton = control;
+  if (!control || !main || !main->buttonManager) return;
+  keepButton(main->buttonManager->addEventListenerDownUp(control, life_.guard(std::move(handler)), shrink), control);
+}
+
+void BasePop::keepButton(rt::LifeToken token, const std::shared_ptr<rt::MovieClip>& button) {
+  buttons_.push_back(std::move(token));
+  buttonClips_.push_back(button);
+}
+
+void BasePop::addLatchButton(const std::shared_ptr<rt::MovieClip>& button, int code,
+                             std::optional<std::string> sound) {
+  if (!button || !main || !main->buttonManager) return;
+  keepButton(main->buttonManager->addEventListenerDownUp(
+                 button, life_.guard([this, code](rt::Event&) { buttonFlg = code; }), kShrink),
+             button);
+  if (sound) main->buttonManager->changeSoundEfect(button, sound);
+}
+
+void BasePop::dropButtons() {
+  buttons_.clear();
+  if (main && main->buttonManager)
+    for (auto& weak : buttonClips_)
+      if (auto button = weak.lock()) main->buttonManager->removeEventListenerSingle(button);
+  buttonClips_.clear();
+}
+
+void BasePop::closeRectan() {
+  if (main && main->adManager) main->adManager->closeRectan();
+}
+
+void BasePop::playSE(const std::string& id) {
+  if (main) main->playSE(id);
+}
+
+void BasePop::remove() {
+  dropButtons();
+  auto dispose = [this](std::shared_ptr<rt::MovieClip>& part) {
+    if (!part) return;
+    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(part);
+    part.reset();
+  };
+  dispose(closeButton);
+  dispose(dialogMC);
+  dispose(haikeiMC);
+  if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
+  if (main && main->mcInBmpDisposer)
+    main->mcInBmpDisposer->deleteDisplayObject(shared_from_this());
+  else if (auto* p = parent())
+    p->removeChild(this);
+  callBackFunction = nullptr;
+  main = nullptr;
+}
