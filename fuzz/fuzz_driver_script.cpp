@@ -34,7 +34,7 @@ bool playable(const std::string& script) {
     std::string cmd;
     if (!(words >> cmd)) continue;
     if (cmd == "shot" || cmd == "state") return false;
-    if (cmd == "wait" || cmd == "until-scene" || cmd == "until-exists") {
+    if (cmd == "wait" || cmd == "until" || cmd == "until-scene" || cmd == "until-exists") {
       for (std::string w; words >> w;) {
         char* end = nullptr;
         const double v = std::strtod(w.c_str(), &end);
