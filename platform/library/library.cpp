@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -35,6 +36,10 @@ struct Library::Symbol {
 };
 
 namespace {
+
+// Drawing coordinates beyond this lie far off any stage.
+constexpr double kMaxDrawingCoordinate = 1e6;
+
 // Draws one item into a Graphics; false when its path does not parse. Text items are drawn apart.
 bool drawItem(Graphics& g, const DrawItem& it) {
   if (it.kind == DrawItem::Text) return true;
@@ -240,6 +245,8 @@ class LibraryLoader {
     out.clear();
     for (auto& e : v) {
       if (!e.is_number()) return err(field, "must be an array of numbers");
+      // Far beyond any stage: cairo cannot draw such a shape and leaks its state when asked to.
+      if (std::fabs(e.get<double>()) > kMaxDrawingCoordinate) return err(field, "holds a number beyond ±1000000");
       out.push_back(e.get<double>());
     }
     if (out.size() < minCount) return err(field, "needs at least " + std::to_string(minCount) + " numbers");

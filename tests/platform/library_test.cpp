@@ -54,6 +54,9 @@ TEST_F(LibraryLoad, EachFaultNamesItsFileSymbolAndField) {
       {R"({"symbols": {"C": {"kind": "clip", "children": [{"symbol": "X", "shape": []}]}}})",
        {"\"C\"", "layers[0].keys[0].place[0]", "exactly one of"}},
       {R"({"symbols": {"B": {"kind": "bitmap", "width": 0, "height": 4}}})", {"\"B\"", "width", "at least 1"}},
+      // A shape far off any stage left cairo's colour source behind at every draw.
+      {R"({"symbols": {"A": {"kind": "shape", "items": [{"circle": [1.8e93, 0, 3], "fill": "#f2ebde"}]}}})",
+       {"\"A\"", "items[0].circle", "beyond"}},
       {R"({"symbols": {"S": {"kind": "sound"}}})", {"\"S\"", "synth"}},
       // Forms the parser must refuse rather than throw on or recurse into without end.
       {R"({"symbols": {"K": {"kind": []}}})", {"\"K\"", "kind"}},
