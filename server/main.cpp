@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--tenjin" && value && (std::string_view(value) == "0" || std::string_view(value) == "1")) {
       options.tenjinStat = value;
     } else if (arg == "--fault" && value && std::strchr(value, '=')) {
-      const std::string_view spec = value;
-      const std::string_view kind = spec.substr(spec.find('=') + 1);
+      const std::string_view pathAndKind = value;
+      const std::string_view kind = pathAndKind.substr(pathAndKind.find('=') + 1);
       const standin::Fault f = kind == "hold" ? standin::Fault::Hold
                                : kind == "500" ? standin::Fault::Error500
                                : kind == "garbage" ? standin::Fault::Garbage
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirte-server: bad fault: %s\n%s", value, kUsage);
         return 2;
       }
-      faults.emplace_back(std::string(spec.substr(0, spec.find('='))), f);
+      faults.emplace_back(std::string(pathAndKind.substr(0, pathAndKind.find('='))), f);
     } else if (arg == "--host" && value) {
       options.host = value;
     } else if (arg == "--port" && value && parseInt(value, n) && n >= 0 && n <= 65535) {
