@@ -1,0 +1,36 @@
+// Screenshots of the order boxes for looking at by eye (not run by default):
+//   test_hako --gtest_also_run_disabled_tests --gtest_filter='OrderShots*'  writes /tmp/hako_<tag>_*.png
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hako/order_fixture.h"
+
+namespace {
+
+class OrderShots : public hakotest::OrderBoxTest {
+ protected:
+  void presses(const std::string& prefix, const std::vector<int>& keys) {
+    for (int k : keys) push("mc_kakudai1/" + prefix + std::to_string(k));
+  }
+};
+
+TEST_F(OrderShots, DISABLED_Dog) {
+  build("DOG");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  presses("mc_button", {1, 2, 3, 2});
+  pressOn("mc_kakudai1/mc_button3");
+  step();
+  shot("zoom_pressed");
+  releaseOn("mc_kakudai1/mc_button3");
+  step();
+  presses("mc_button", {3, 2, 1, 1});
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
+}  // namespace
