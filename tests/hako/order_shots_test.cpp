@@ -33,4 +33,18 @@ TEST_F(OrderShots, DISABLED_Dog) {
   shotPictures();
 }
 
+TEST_F(OrderShots, DISABLED_Idol) {
+  build("IDOL");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  presses("mc_button", {2, 1, 1, 1, 1, 2, 2});
+  shot("zoom_seven");
+  presses("mc_button", {2});
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
