@@ -47,4 +47,22 @@ TEST_F(OrderShots, DISABLED_Idol) {
   shotPictures();
 }
 
+TEST_F(OrderShots, DISABLED_Fashion) {
+  build("FASHION");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  presses("mc_spin", {1, 1, 2, 2, 1});
+  pressOn("mc_kakudai1/mc_spin2");
+  step();
+  shot("zoom_pressed");
+  releaseOn("mc_kakudai1/mc_spin2");
+  step();
+  presses("mc_spin", {1, 2});
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
