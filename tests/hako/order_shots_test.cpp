@@ -65,4 +65,21 @@ TEST_F(OrderShots, DISABLED_Fashion) {
   shotPictures();
 }
 
+TEST_F(OrderShots, DISABLED_Ghost) {
+  build("GHOST");
+  shot("closed");
+  zoomIn(2);
+  shot("zoom2");
+  tapButton("button_kakudaiClose");
+  zoomIn();
+  shot("zoom_start");
+  for (int n : {5, 3, 1}) tapButton("mc_kakudai1/mc_button" + std::to_string(n) + "HitArea");
+  shot("zoom_three");
+  for (int n : {2, 4, 6}) tapButton("mc_kakudai1/mc_button" + std::to_string(n) + "HitArea");
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
