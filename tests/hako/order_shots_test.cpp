@@ -82,4 +82,19 @@ TEST_F(OrderShots, DISABLED_Ghost) {
   shotPictures();
 }
 
+TEST_F(OrderShots, DISABLED_Hate) {
+  build("HATE");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  for (const char* b : {"mc_buttonRed1", "mc_buttonBlue1", "mc_buttonRed2"}) tapButton(std::string("mc_kakudai1/") + b);
+  shot("zoom_three");
+  for (const char* b : {"mc_buttonRed3", "mc_buttonBlue2", "mc_buttonRed4", "mc_buttonBlue3", "mc_buttonRed5"})
+    tapButton(std::string("mc_kakudai1/") + b);
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
