@@ -97,4 +97,30 @@ TEST_F(OrderShots, DISABLED_Hate) {
   shotPictures();
 }
 
+TEST_F(OrderShots, DISABLED_Last) {
+  build("LAST");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  const rt::Point at = centre("mc_kakudai1");
+  ASSERT_TRUE(box->isHitTestItem(1, at.x, at.y));
+  step();
+  shot("zoom_key");
+  push("mc_kakudai1/mc_button2");
+  step(2);
+  shot("zoom_turning");
+  step(8);
+  for (int b : {1, 2, 1, 2, 1, 2}) {
+    push("mc_kakudai1/mc_button" + std::to_string(b));
+    step(8);
+  }
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  tapButton("button_kakudaiClose");
+  box->dispReset();
+  shot("closed_key");
+  shotPictures();
+}
+
 }  // namespace
