@@ -1,5 +1,8 @@
 #include "hako/HakoKeyedBox.h"
 
+#include <algorithm>
+#include <array>
+
 #include "frame/Main.h"
 #include "frame/Utilities.h"
 #include "input/MyClickManager.h"
@@ -14,6 +17,7 @@ constexpr const char* kPressSe = "SE_BUTTON";
 HakoKeyedBox::HakoKeyedBox(std::string_view symbol, Dials dials, std::vector<std::string> panelNames,
                            std::vector<std::string> buttonNames)
     : HakoDialBox(symbol, std::move(dials)), panelNames_(std::move(panelNames)) {
+  buttonNames.resize(std::min<size_t>(buttonNames.size(), kMaxRows));
   for (std::string& name : buttonNames) rows.push_back(Row{std::move(name), {}, 0, 0});
 }
 
@@ -59,9 +63,13 @@ bool HakoKeyedBox::wireDials(const Part& zoom) {
 
 bool HakoKeyedBox::play_loop() {
   const int cancel = touchFlg2;
-  std::vector<Row> latched = rows;
+  std::array<int, kMaxRows> press{}, release{};
+  for (int r = 0; r < rowCount(); ++r) {
+    press[r] = rows[r].pressFlg;
+    release[r] = rows[r].releaseFlg;
+    rows[r].pressFlg = rows[r].releaseFlg = 0;
+  }
   touchFlg2 = 0;
-  for (Row& row : rows) row.pressFlg = row.releaseFlg = 0;
   if (!HakoDialBox::play_loop()) return false;
   if (cancel == BUTTON_CANCEL) {
     showButtons(kCommon);
@@ -69,15 +77,14 @@ bool HakoKeyedBox::play_loop() {
   }
   const int per = perRow();
   for (int r = 0; r < rowCount(); ++r) {
-    const int press = latched[r].pressFlg, release = latched[r].releaseFlg;
-    if (press >= 1 && press <= per && rows[r].buttons[press]) {
-      rows[r].buttons[press]->gotoAndStop(kPush);
+    if (press[r] >= 1 && press[r] <= per && rows[r].buttons[press[r]]) {
+      rows[r].buttons[press[r]]->gotoAndStop(kPush);
       if (main && main->soundMaster) main->soundMaster->playSE(kPressSe);
       return true;
     }
-    if (release >= 1 && release <= per && rows[r].buttons[release]) {
+    if (release[r] >= 1 && release[r] <= per && rows[r].buttons[release[r]]) {
       showButtons(kCommon);
-      if (stepDial(r * per + release)) checkAnswer();
+      if (stepDial(r * per + release[r])) checkAnswer();
       return true;
     }
   }

@@ -35,11 +35,12 @@ class HakoKeyedBox : public HakoDialBox {
   void showButtons(std::string_view label);
 
   static constexpr int BUTTON_CANCEL = 1;
+  static constexpr int kMaxRows = 2;
   int touchFlg2 = 0;  // the slide-off latch: BUTTON_CANCEL
   std::vector<Row> rows;
 
  private:
   int rowCount() const { return int(rows.size()); }
-  int perRow() const { return dials_.count / rowCount(); }
+  int perRow() const { return rows.empty() ? 0 : dials_.count / rowCount(); }
   std::vector<std::string> panelNames_;
 };

@@ -141,6 +141,24 @@ class CycleBoxTest : public DialBoxTest {
     }
   }
 
+  // After remove the box and the parts at `paths` are gone, the cached picture is intact.
+  void expectNothingAliveAfterRemove(const std::vector<std::string>& paths, const std::string& picture) {
+    std::vector<std::weak_ptr<rt::DisplayObject>> parts{box};
+    for (const std::string& path : paths) {
+      parts.push_back(find(path));
+      ASSERT_FALSE(parts.back().expired()) << path;
+    }
+    auto cached = lib().bitmapData(picture);
+    const int width = cached->width();
+    box->remove();
+    box.reset();
+    frames(1);
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(parts[i].expired()) << (i ? paths[i - 1] : "the box");
+    EXPECT_EQ(lib().bitmapData(picture), cached) << "still the cached picture";
+    EXPECT_EQ(cached->width(), width);
+    EXPECT_GT(width, 0);
+  }
+
   // Screenshots for looking at by eye.
   void shot(const std::string& what) {
     frames(1);

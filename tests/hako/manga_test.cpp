@@ -120,6 +120,14 @@ TEST_F(MangaBox, AMissingPanelIsNamedOnceAndLeavesTheBoxInert) {
   box.reset();
 }
 
+TEST_F(MangaBox, NothingOfTheBoxStaysAliveAfterRemoveButTheCachedPictures) {
+  std::vector<std::string> parts;
+  for (int n = 1; n <= 5; ++n)
+    for (std::string path : {"mc_kakudai1/mc_balloonPanel", "mc_kakudai1/mc_haikeiPanel"}) parts.push_back(path + std::to_string(n));
+  parts.push_back(back(5));
+  expectNothingAliveAfterRemove(parts, "GIMIC_MANGA_BALLOON_PANEL_1");
+}
+
 TEST_F(MangaBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
   hakotest::CycleRow balloons{"MANGA", "mc_balloonPanel", 1, 10, {}, {}, "", ""};
   hakotest::CycleRow backs{"MANGA", "mc_haikeiPanel", 1, 5, {}, {}, "", ""};

@@ -97,6 +97,12 @@ TEST_F(NewsBox, TheMemosOrderOfTimeOpensItAtTheRelease) {
   EXPECT_EQ(numbers(), kNews.answer);
 }
 
+TEST_F(NewsBox, NothingOfTheBoxStaysAliveAfterRemoveButTheCachedPictures) {
+  zoomIn();
+  pressOn(button(1));
+  expectNothingAliveAfterRemove({"mc_kakudai1/mc_panel1", button(1), button(5)}, "GIMIC_NEWS_PANEL_1");
+}
+
 TEST_F(NewsBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
   hakotest::CycleRow panels = kNews;
   panels.panel = "mc_panel";

@@ -44,14 +44,9 @@ TEST_F(TicketBox, TheWindowKeepsItsFrameAndTakesTapsOnIt) {
 }
 
 TEST_F(TicketBox, NothingOfTheBoxStaysAliveAfterRemoveButTheCachedPictures) {
-  std::weak_ptr<rt::DisplayObject> window = find("mc_kakudai1/mc_panelContainer1");
-  auto cached = lib().bitmapData("GIMIC_TICKET_PANEL_1");
-  box->remove();
-  box.reset();
-  frames(1);
-  EXPECT_TRUE(window.expired());
-  EXPECT_GT(cached->width(), 0) << "the shared picture survives";
-  EXPECT_EQ(lib().bitmapData("GIMIC_TICKET_PANEL_1"), cached);
+  zoomIn();
+  turn(1, 2);
+  expectNothingAliveAfterRemove({"mc_kakudai1/mc_panelContainer1", "mc_kakudai1/mc_panelContainer4/mc_panel"}, "GIMIC_TICKET_PANEL_3");
 }
 
 TEST_F(TicketBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
