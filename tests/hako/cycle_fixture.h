@@ -83,6 +83,15 @@ class CycleBoxTest : public DialBoxTest {
     setTo(count, off, row.hi);
     for (int n = 1; n < count; ++n) setTo(n, row.answer[n - 1], row.hi);
     EXPECT_EQ(openStarts, 0);
+    // Closing and reopening the dialog keeps every panel and closes the zoom view.
+    const Numbers wrong = numbers();
+    box->dispReset();
+    step();
+    EXPECT_FALSE(shown("mc_kakudai1"));
+    EXPECT_FALSE(shown("button_gimicReset"));
+    EXPECT_EQ(numbers(), wrong);
+    sounds->take();
+    zoomIn();
     tapButton("button_gimicReset");
     EXPECT_EQ(numbers(), row.start) << "the reset";
     for (int n = 1; n <= count; ++n) setTo(n, row.answer[n - 1], row.hi);
@@ -95,6 +104,8 @@ class CycleBoxTest : public DialBoxTest {
     EXPECT_EQ(numbers(), row.answer);
     EXPECT_TRUE(shown("mc_open"));
     EXPECT_FALSE(shown("mc_close"));
+    tapButton("button_gimicReset");
+    EXPECT_EQ(numbers(), row.answer) << "no reset once open";
   }
 
   // The library walk: class link, the standard parts, the panels of the class, a picture for every

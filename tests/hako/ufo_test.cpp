@@ -126,6 +126,10 @@ TEST_F(UfoBox, TheResetStaysHiddenInTheSmallWindowAndAMissingDigitLeavesTheBoxIn
   tapButton("button_kakudaiClose");
   zoomIn();
   EXPECT_TRUE(shown("button_gimicReset"));
+  tapAt("mc_kakudai2HitArea");  // under zoom view 1 now
+  step();
+  EXPECT_FALSE(shown("mc_kakudai2"));
+  EXPECT_TRUE(shown("button_gimicReset")) << "the reset stays while zoom view 1 covers view 2's tap area";
   pressTimes(1, 3);
   tapButton("button_gimicReset");
   EXPECT_EQ(numbers(), kUfo.start);

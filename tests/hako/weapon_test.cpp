@@ -58,6 +58,9 @@ TEST_F(WeaponBox, TheLastChangeOnAnEarlyPanelAlsoOpensIt) {
 
 TEST_F(WeaponBox, TheResetWorksInEitherZoomView) {
   zoomIn();
+  tapAt("mc_kakudai2HitArea");  // under zoom view 1 now
+  step();
+  EXPECT_FALSE(shown("mc_kakudai2"));
   turn(4, 3);
   tapButton("button_kakudaiClose");
   tapAt("mc_kakudai2HitArea");
