@@ -75,11 +75,12 @@ def select_card(n, tag):
 
 
 def share_card(n, tag, title):
-    w, _ = SIZES[SHARE]
-    return closed_box(110, 40, 180, 130, 4) + [
-        text(number(n), 110, 100, 180, 40, "paper", True),
-        text(tag, 0, 200, w, 24, "umber", True),
-        text(title, 0, 240, w, 26),
+    w, h = SIZES[SHARE]
+    return [{"rect": [4, 4, w - 8, h - 8], "r": 18, "fill": "paper", "stroke": "wood", "width": 5}] + \
+        closed_box(110, 36, 180, 130, 4) + [
+        text(number(n), 110, 96, 180, 40, "paper", True),
+        text(tag, 0, 196, w, 24, "umber", True),
+        text(title, 0, 236, w, 26),
     ]
 
 
