@@ -6,6 +6,7 @@
 
 #include "hako/HAKO_LAST.h"
 #include "hako/order_fixture.h"
+#include "input/ButtonManager.h"
 
 namespace {
 
@@ -199,6 +200,21 @@ TEST_F(LastBox, ATurnPausesWhileTheDialogIsClosedAndReopeningKeepsKeyAndCount) {
   EXPECT_EQ(keyAngle(), 0);
   turns({L, R, L, R});
   EXPECT_EQ(openStarts, 1);
+}
+
+TEST_F(LastBox, NothingOfTheBoxStaysAliveAfterRemoveNorInTheButtonManager) {
+  keyIn();
+  turn(R);
+  step(2);
+  std::weak_ptr<rt::DisplayObject> weakBox = box;
+  auto left = find(button(L));
+  ASSERT_TRUE(main->buttonManager->isRegistered(left.get()));
+  box->remove();
+  EXPECT_FALSE(main->buttonManager->isRegistered(left.get()));
+  left.reset();
+  box.reset();
+  frames(1);
+  EXPECT_TRUE(weakBox.expired());
 }
 
 TEST_F(LastBox, TheLibraryHoldsEveryNameOfTheBox) {
