@@ -177,6 +177,7 @@ TEST_F(LastBox, TheResetInATurnPutsTheKeyUprightAtOnceAndKeepsItIn) {
   EXPECT_EQ(keyAngle(), 0);
   EXPECT_EQ(count(), 0);
   step(10);
+  EXPECT_EQ(keyAngle(), 0) << "the turn is stopped, not finished later";
   EXPECT_EQ(openStarts, 0) << "no count test after the stopped turn";
   EXPECT_TRUE(shown("mc_kakudai1/mc_key"));
   EXPECT_EQ(closedFrame(), HAKO_LAST::HAKO_ITEM);
