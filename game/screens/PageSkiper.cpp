@@ -209,8 +209,7 @@ void PageSkiper::remove() {
 
 // ---- ClearBox -----------------------------------------------------------------------------------
 
-ClearBox::ClearBox(std::string_view symbol)
-    : rt::MovieClip(symbol), main(GameContext::current()), moveAnimHelper(std::make_unique<AnimHelperManager>()) {
+ClearBox::ClearBox(std::string_view symbol) : rt::MovieClip(symbol), main(GameContext::current()) {
   mouseEnabled = false;
   mouseChildren = false;
 }
@@ -219,23 +218,14 @@ ClearBox::~ClearBox() = default;
 
 void ClearBox::initClearBox(int pageMax) {
   _pageMax = pageMax;
-  displayInPosX = x;
-  displayOutPosX = x - MOVE_LENGTH;
+  slide_.place(x, x - MOVE_LENGTH);
 }
 
-int ClearBox::getMoverPlaying() const { return moveAnimHelper && moveAnimHelper->isMove() ? 1 : 0; }
+int ClearBox::getMoverPlaying() const { return slide_.moving() ? 1 : 0; }
 
 void ClearBox::changePageNo(int changeNo) {
   _pageNo = changeNo;
-  ++animNum;
-  if (animNum == 1) {
-    x = displayOutPosX;
-    displayOutCallBack();
-    return;
-  }
-  _animStat = ANIM_DISPLAY_OUT;
-  moveAnimHelper->setEndCallBack(life_.guard([this] { displayOutCallBack(); }));
-  moveAnimHelper->setMoveEasing(shared_from_this(), displayOutPosX, y, 0.5);
+  slide_.change(*this, [this] { displayOutCallBack(); });
 }
 
 bool ClearBox::lastStageCleared() const {
@@ -246,18 +236,14 @@ bool ClearBox::lastStageCleared() const {
 }
 
 void ClearBox::displayOutCallBack() {
-  _animStat = ANIM_DISPLAY_IN_DELAY;
   dispFlg_ = 0;
   if (_pageNo >= _pageMax && lastStageCleared()) dispFlg_ = 1;
   visible = dispFlg_ == 1;
 }
 
 void ClearBox::play_loop() {
-  moveAnimHelper->play_loop();
-  if (_animStat != ANIM_DISPLAY_IN_DELAY) return;
-  _animStat = ANIM_DISPLAY_IN;
-  moveAnimHelper->setEndCallBack(life_.guard([this] { _animStat = ANIM_STOP; }));
-  moveAnimHelper->setMoveGravity(shared_from_this(), displayInPosX, y, "", 15);
+  slide_.step();
+  slide_.startIn(*this);
 }
 
 bool ClearBox::dispCheck() {
@@ -269,7 +255,7 @@ bool ClearBox::dispCheck() {
 }
 
 void ClearBox::remove() {
-  if (moveAnimHelper) moveAnimHelper->remove();
+  slide_.remove();
   dispose(main, shared_from_this());
   main = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 #include "platform/text/text_field.h"
+#include "screens/PanelSlide.h"
 
 class AnimHelperManager;
 class GameContext;
@@ -91,10 +92,10 @@ class ClearBox : public rt::MovieClip {
  public:
   static constexpr std::string_view SYMBOL = "ClearBox";
   static constexpr double MOVE_LENGTH = 320;
-  static constexpr int ANIM_STOP = 0;
-  static constexpr int ANIM_DISPLAY_OUT = 1;
-  static constexpr int ANIM_DISPLAY_IN_DELAY = 2;
-  static constexpr int ANIM_DISPLAY_IN = 3;
+  static constexpr int ANIM_STOP = PanelSlide::ANIM_STOP;
+  static constexpr int ANIM_DISPLAY_OUT = PanelSlide::ANIM_DISPLAY_OUT;
+  static constexpr int ANIM_DISPLAY_IN_DELAY = PanelSlide::ANIM_DISPLAY_IN_DELAY;
+  static constexpr int ANIM_DISPLAY_IN = PanelSlide::ANIM_DISPLAY_IN;
 
   explicit ClearBox(std::string_view symbol = SYMBOL);
   ~ClearBox() override;
@@ -118,10 +119,6 @@ class ClearBox : public rt::MovieClip {
   int _pageNo = 0;
   int _pageMax = 0;
   int _animStat = ANIM_STOP;
-  int animNum = 0;
   int dispFlg_ = 0;
-  double displayInPosX = 0;
-  double displayOutPosX = 0;
-  std::unique_ptr<AnimHelperManager> moveAnimHelper;
-  rt::LifeToken life_;
+  PanelSlide slide_{_animStat};
 };

@@ -1,6 +1,5 @@
 #include "screens/StageBox.h"
 
-#include "anim/AnimHelperManager.h"
 #include "context/GameContext.h"
 #include "frame/BitmapDataMaster.h"
 #include "frame/McInBmpDisposer.h"
@@ -37,7 +36,7 @@ void show(const std::shared_ptr<rt::DisplayObject>& obj, bool on) {
 }  // namespace
 
 StageBox::StageBox(std::string_view symbol)
-    : rt::MovieClip(symbol), main(GameContext::current()), moveAnimHelper(std::make_unique<AnimHelperManager>()) {
+    : rt::MovieClip(symbol), main(GameContext::current()) {
   stageNoTxt = requireChild<rt::TextField>("txt_stageNo");
   stageTitleTxt = requireChild<rt::TextField>("txt_stageTitle");
   stageBoardCloseMC = requireChild<rt::MovieClip>("mc_stageBoradClose");
@@ -73,8 +72,7 @@ StageBox::StageBox(std::string_view symbol)
 StageBox::~StageBox() = default;
 
 void StageBox::initStageBox(int boxNo) {
-  displayInPosX = x;
-  displayOutPosX = boxNo % 2 == 0 ? x + MOVE_LENGTH : x - MOVE_LENGTH;
+  slide_.place(x, boxNo % 2 == 0 ? x + MOVE_LENGTH : x - MOVE_LENGTH);
   // The whole panel reports its taps; its children are closed to them.
   mouseChildren = false;
   if (main && main->myClickManager)
@@ -83,7 +81,7 @@ void StageBox::initStageBox(int boxNo) {
 
 void StageBox::onTouch() { touchFlg = 1; }
 
-int StageBox::getMoverPlaying() const { return moveAnimHelper && moveAnimHelper->isMove() ? 1 : 0; }
+int StageBox::getMoverPlaying() const { return slide_.moving() ? 1 : 0; }
 
 std::string StageBox::pictureName() const {
   return "BMP_SELECT_HAKO_" + (main && main->dataTable ? main->dataTable->getStageTag(_stageNo) : std::string());
@@ -91,16 +89,8 @@ std::string StageBox::pictureName() const {
 
 void StageBox::changeStageNo(int changeNo) {
   _stageNo = changeNo;
-  ++animNum;
   cutEffect();
-  if (animNum == 1) {
-    x = displayOutPosX;
-    displayOutCallBack();
-    return;
-  }
-  _animStat = ANIM_DISPLAY_OUT;
-  moveAnimHelper->setEndCallBack(life_.guard([this] { displayOutCallBack(); }));
-  moveAnimHelper->setMoveEasing(shared_from_this(), displayOutPosX, y, 0.5);
+  slide_.change(*this, [this] { displayOutCallBack(); });
 }
 
 void StageBox::cutEffect() {
@@ -124,7 +114,6 @@ void StageBox::showPicture(const rt::BitmapPtr& holder, rt::BitmapDataPtr pictur
 }
 
 void StageBox::displayOutCallBack() {
-  _animStat = ANIM_DISPLAY_IN_DELAY;
   show(lastReleaseCntMC, false);
   if (!main || !main->dataTable || !main->saveDataManager) return;
   Tables& tables = *main->dataTable;
@@ -163,20 +152,16 @@ void StageBox::displayOutCallBack() {
   }
 }
 
-void StageBox::displayInCallBack() { _animStat = ANIM_STOP; }
-
 void StageBox::play_loop() {
   const int tap = touchFlg;
   touchFlg = 0;
-  moveAnimHelper->play_loop();
+  slide_.step();
   switch (_animStat) {
     case ANIM_STOP:
       if (tap > 0) notifyParentStageOpenFlg = 1;
       break;
     case ANIM_DISPLAY_IN_DELAY:
-      _animStat = ANIM_DISPLAY_IN;
-      moveAnimHelper->setEndCallBack(life_.guard([this] { displayInCallBack(); }));
-      moveAnimHelper->setMoveGravity(shared_from_this(), displayInPosX, y, "", 15);
+      slide_.startIn(*this);
       break;
     case ANIM_KAIHO_BOX:
       if (!kaihoAnim || !kaihoAnim->isPlaying() || kaihoAnim->currentFrame() >= kaihoAnim->totalFrames()) {
@@ -279,7 +264,7 @@ void StageBox::boradAnim() {
 }
 
 void StageBox::remove() {
-  if (moveAnimHelper) moveAnimHelper->remove();
+  slide_.remove();
   tap_.end();
   if (stageNoTxt) stageNoTxt->setText("");
   if (stageTitleTxt) stageTitleTxt->setText("");

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "platform/core/life.h"
+#include "screens/PanelSlide.h"
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
 #include "platform/text/text_field.h"
 
-class AnimHelperManager;
 class GameContext;
 
 // One stage panel of a select page: the stage's two-digit number, its title, its box picture (grey
@@ -28,10 +28,10 @@ class StageBox : public rt::MovieClip {
   static constexpr int BORAD_ANIM_DELAY_MAX = 10;
   static constexpr uint32_t SEAL_COLOR = 0xCFA972;
 
-  static constexpr int ANIM_STOP = 0;
-  static constexpr int ANIM_DISPLAY_OUT = 1;
-  static constexpr int ANIM_DISPLAY_IN_DELAY = 2;
-  static constexpr int ANIM_DISPLAY_IN = 3;
+  static constexpr int ANIM_STOP = PanelSlide::ANIM_STOP;
+  static constexpr int ANIM_DISPLAY_OUT = PanelSlide::ANIM_DISPLAY_OUT;
+  static constexpr int ANIM_DISPLAY_IN_DELAY = PanelSlide::ANIM_DISPLAY_IN_DELAY;
+  static constexpr int ANIM_DISPLAY_IN = PanelSlide::ANIM_DISPLAY_IN;
   static constexpr int ANIM_KAIHO_BOX = 4;
   static constexpr int ANIM_KAIHO_SIGNBOARD = 5;
 
@@ -65,7 +65,6 @@ class StageBox : public rt::MovieClip {
  private:
   void onTouch();
   void displayOutCallBack();
-  void displayInCallBack();
   void startFlip(const std::shared_ptr<rt::MovieClip>& before, const std::shared_ptr<rt::MovieClip>& after);
   void boradAnim();
   // The running effect ends where it stands: flip stopped, boards at full width, unlock clip
@@ -77,11 +76,8 @@ class StageBox : public rt::MovieClip {
   GameContext* main;
   int _stageNo = 0;
   int _animStat = ANIM_STOP;
-  int animNum = 0;
   int touchFlg = 0;
-  double displayInPosX = 0;
-  double displayOutPosX = 0;
-  std::unique_ptr<AnimHelperManager> moveAnimHelper;
+  PanelSlide slide_{_animStat};
   int boradAnimStat_ = BORAD_ANIM_STOP;
   double boradAnimCnt = 0;
   std::shared_ptr<rt::MovieClip> kaihoAnimBeforeBoard;
