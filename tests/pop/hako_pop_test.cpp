@@ -81,6 +81,19 @@ TEST_F(HakoPopTest, ABuiltDialogRestsParkedUnderItsPlacement) {
   EXPECT_EQ(pop->x, BasePop::PARKED_X);
   EXPECT_EQ(pop->currentFrame(), 1);
   EXPECT_FALSE(pop->box()) << "no box before hakoInit";
+
+  // Placed by a layout's timeline, and a frame later.
+  auto screen = lib().createClip("ProbePlayScreen");
+  stage().addChild(screen);
+  auto placed = screen->child<HakoPop>("pop_hako");
+  ASSERT_TRUE(placed);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(placed->visible);
+    EXPECT_EQ(placed->x, BasePop::PARKED_X);
+    frames(1);
+  }
+  placed->remove();
+  stage().removeChild(screen.get());
 }
 
 TEST_F(HakoPopTest, TheBoxFallsSixtyPixelsLandsAfterFiveStepsAndEndsAfterEleven) {
