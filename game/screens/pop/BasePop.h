@@ -66,6 +66,11 @@ class BasePop : public rt::MovieClip {
   void dropButtons();
   // The dialogs' rectangle ad goes while a dialog opens.
   void closeRectan();
+  // The opening's part for the ads: the flag back to 0, the rectangle closed.
+  void adsAtOpening() {
+    _notifyParentAdActivate = 0;
+    closeRectan();
+  }
   void playSE(const std::string& id);
   // Copies the latched code and clears it.
   int takeButton();

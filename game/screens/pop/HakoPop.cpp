@@ -61,8 +61,7 @@ void HakoPop::hakoInit(const std::string& stageTag) {
 void HakoPop::popOpen() {
   // A request while the dialog is up would hide both buttons for good: it is ignored.
   if (!openCommon()) return;
-  _notifyParentAdActivate = 0;
-  closeRectan();
+  adsAtOpening();
   show(closeButton, false);
   show(compButton, false);
   setHouchi(false);

@@ -61,8 +61,7 @@ void ItemPop::hidePictures() {
 void ItemPop::popOpen(const std::string& stageTag, int itemNo) {
   const bool opened = openCommon();
   dispItemNo = itemNo;
-  _notifyParentAdActivate = 0;
-  closeRectan();
+  adsAtOpening();
   if (nameMC) nameMC->visible = false;
   if (newMC) newMC->visible = false;
   if (nameTxt) nameTxt->setText(main && main->dataTable ? main->dataTable->getItemName(stageTag, itemNo) : "");
