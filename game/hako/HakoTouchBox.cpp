@@ -33,13 +33,17 @@ HakoTouchBox::Touch HakoTouchBox::takeTouch() {
   return t;
 }
 
-rt::BitmapPtr HakoTouchBox::holdPicture(const Part& part, const std::string& picture) {
-  if (!part) return nullptr;
+void HakoTouchBox::emptyOfArt(const Part& part) {
   while (part->numChildren() > 0) {
     rt::DisplayObjectPtr placed = part->getChildAt(0);
     if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
     if (placed->parent() == part.get()) part->removeChild(placed);
   }
+}
+
+rt::BitmapPtr HakoTouchBox::holdPicture(const Part& part, const std::string& picture) {
+  if (!part) return nullptr;
+  emptyOfArt(part);
   auto bmp = std::make_shared<rt::Bitmap>(main && main->bitmapDataMaster ? main->bitmapDataMaster->getGameBmp(picture) : nullptr, true);
   if (bmp->bitmapData) {
     bmp->x = -bmp->bitmapData->width() / 2.0;
