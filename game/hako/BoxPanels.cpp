@@ -66,3 +66,26 @@ std::string ChocoPanel3MC::pictureName(int group, int value) const {
   // Groups 1 and 2 share one set.
   return "GIMIC_CHOCO_PANEL_GIMIC3_" + std::to_string(group == 3 ? 3 : 1) + "_" + std::to_string(value);
 }
+
+// ---- the colour-path box's arrows -----------------------------------------------------------------
+
+RT_REGISTER_CLASS("src.stage.hako.EyePanel", EyePanel);
+
+EyePanel::EyePanel() : EyePanel("EyePanel") {}
+
+EyePanel::EyePanel(std::string_view symbol) : BasePanelMC(symbol) {}
+
+void EyePanel::changePanel(int panelNo) {
+  _dispPanelNo = panelNo > PANEL_MAX ? PANEL_MIN : panelNo;
+  showPicture(panelBmp, "GIMIC_EYE_PANEL_" + std::to_string(_dispPanelNo));
+  currentRadiusWidth_ = width() / 2;
+}
+
+void EyePanel::turnTo(int stat) {
+  rotationStat_ = stat > ROTATION_STAT_MAX ? stat - (ROTATION_STAT_MAX + 1) : stat;
+  rotation = rotationStat_ * ROTATION_ANGLE;
+}
+
+void EyePanel::panelRotationReset() { turnTo(ROTATION_INITIAL_STAT); }
+
+void EyePanel::nextRotationStat() { turnTo(rotationStat_ + 1); }

@@ -71,3 +71,34 @@ class ChocoPanel3MC : public ChocoPanelMC {
   std::string pictureName(int group, int value) const override;
   double groupShiftX(int group) const override { return group == 2 ? GROUP2_SHIFT_X : 0; }
 };
+
+// An arrow of the colour-path box: colour 1 to 3 (picture "GIMIC_EYE_PANEL_" + colour, pointing up
+// at rotation 0) and a heading 0 to 7 in steps of 45 degrees clockwise, with a visited mark for the
+// trace. Its hit radius is half its width as displayed when its picture was set.
+class EyePanel : public BasePanelMC {
+ public:
+  EyePanel();
+  explicit EyePanel(std::string_view symbol);
+
+  void changePanel(int panelNo) override;
+  void panelRotationReset();
+  void nextRotationStat();
+  void transitEnabled() { transitCheck_ = 1; }
+  void transitDisabled() { transitCheck_ = 0; }
+  double currentRadiusWidth() const { return currentRadiusWidth_; }
+  int rotationStat() const { return rotationStat_; }
+  int transitCheck() const { return transitCheck_; }
+
+  static constexpr int PANEL_MIN = 1;
+  static constexpr int PANEL_MAX = 3;
+  static constexpr double ROTATION_ANGLE = 45;
+  static constexpr int ROTATION_INITIAL_STAT = 3;
+  static constexpr int ROTATION_STAT_MAX = 7;
+
+ private:
+  void turnTo(int stat);
+
+  int rotationStat_ = 0;
+  int transitCheck_ = 0;
+  double currentRadiusWidth_ = 0;
+};
