@@ -93,6 +93,33 @@ TEST_F(YoungBox, TheLibraryHoldsEveryCoverAndAMissingOneLeavesTheBoxInert) {
   EXPECT_NE(log.lines[0].find("mc_coverAnim16"), std::string::npos);
 }
 
+TEST_F(YoungBox, ACoverOfLengthZeroMovesUntilTheStepThatEndsItAndThenRunsTheTest) {
+  ASSERT_TRUE(lib().loadText(R"({ "symbols": { "YOUNG_FLAT_COVER": { "kind": "clip", "frames": 1, "children": [
+    { "name": "mc_left", "x": -40, "shape": [ { "rect": [0, -40, 40, 80], "fill": "wood" } ] },
+    { "name": "mc_right", "x": 40, "shape": [ { "rect": [-40, -40, 40, 80], "fill": "wood" } ] },
+    { "name": "mc_hitArea", "shape": [ { "rect": [-40, -40, 80, 80], "fill": "paper" } ] } ] } } })",
+                             "flat.json"))
+      << lib().errors().back();
+  auto flat = std::make_shared<YoungCoverAnim>("YOUNG_FLAT_COVER");
+  ASSERT_EQ(flat->closeX(), flat->openX()) << "drawn where it opens";
+  int tests = 0;
+  flat->setAnsCallBack([&] { ++tests; });
+  flat->animReset();
+  EXPECT_TRUE(flat->isMove());
+  flat->play_loop();
+  EXPECT_FALSE(flat->isMove());
+  EXPECT_EQ(tests, 0) << "an opening sets no callback";
+  flat->animStart();
+  EXPECT_TRUE(flat->isClose());
+  EXPECT_TRUE(flat->isMove()) << "moving until the step that ends it";
+  flat->play_loop();
+  EXPECT_FALSE(flat->isMove());
+  EXPECT_EQ(tests, 1);
+  flat->animStart();  // already closed
+  EXPECT_FALSE(flat->isMove());
+  flat->remove();
+}
+
 // ---- YOME ------------------------------------------------------------------------------------------
 
 class YomeBox : public OrderBox {
