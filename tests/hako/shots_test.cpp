@@ -85,4 +85,12 @@ TEST_F(BoxShots, DISABLED_Energy) {
   series("ENERGY", {{"mc_panel1", 3}, {"mc_panel2", 5}, {"mc_panel3", 9}}, {{"mc_panel4", 2}});
 }
 
+TEST_F(BoxShots, DISABLED_Book) {
+  series("BOOK", {{"mc_panel1", 4}, {"mc_panel2", 4}, {"mc_panel3", 9}}, {{"mc_panel4", 1}}, [this] {
+    zoomIn(2);
+    shot("BOOK", "zoom2");
+    tapButton("button_kakudaiClose");
+  });
+}
+
 }  // namespace
