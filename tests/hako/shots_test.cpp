@@ -93,4 +93,13 @@ TEST_F(BoxShots, DISABLED_Book) {
   });
 }
 
+TEST_F(BoxShots, DISABLED_Alterego) {
+  series("ALTEREGO", {{"mc_panel2", 4}, {"mc_panel3", 8}, {"mc_panel4", 2}, {"mc_panel5", 6}, {"mc_panel6", 2}, {"mc_panel7", 3}}, {{"mc_panel8", 5}},
+         [this] {
+           zoomIn(2);
+           shot("ALTEREGO", "zoom2");
+           tapButton("button_kakudaiClose");
+         });
+}
+
 }  // namespace
