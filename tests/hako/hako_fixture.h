@@ -209,4 +209,37 @@ class DialBoxTest : public BoxTestOf<HakoDialBox> {
   std::string tapPrefix = "mc_kakudai1/mc_panel";
 };
 
+// A box of turning pieces (`mc_panel<n>` in zoom view 1), worked by taps on their centres.
+template <class Box>
+class TurnBoxTest : public BoxTestOf<Box> {
+ protected:
+  using Steps = std::vector<int>;
+  static std::string piece(int n) { return "mc_kakudai1/mc_panel" + std::to_string(n); }
+  double angle(int n) const {
+    auto p = this->find(piece(n));
+    return p ? p->rotation : -1;
+  }
+  // A tap on the centre of piece n's bounds (or of `at`), taken in the next step.
+  void tapPiece(int n, const std::string& at = "") {
+    this->tapAt(at.empty() ? piece(n) : at);
+    this->step();
+  }
+  // Steps until no piece turns (at most 2 x fps); the steps taken.
+  int settle() {
+    int n = 0;
+    while (n < 2 * this->main->fps && this->box->isMove()) {
+      this->step();
+      ++n;
+    }
+    return n;
+  }
+  // Turns piece n `times` times, each turn to its end.
+  void turnPiece(int n, int times, const std::string& at = "") {
+    for (int i = 0; i < times; ++i) {
+      tapPiece(n, at);
+      settle();
+    }
+  }
+};
+
 }  // namespace hakotest

@@ -23,7 +23,7 @@ class BoxShots : public hakotest::BoxTest {
   void tapTimes(const std::string& path, int times) {
     for (int i = 0; i < times; ++i) {
       tapAt(path);
-      step();
+      step(main->fps / 2 + 1);  // past a turn of 0.5 s
     }
   }
   // The closed box, `before` (shots of its own), zoom view 1 at the start, `almost` tapped, then
@@ -100,6 +100,10 @@ TEST_F(BoxShots, DISABLED_Alterego) {
            shot("ALTEREGO", "zoom2");
            tapButton("button_kakudaiClose");
          });
+}
+
+TEST_F(BoxShots, DISABLED_Hand) {
+  series("HAND", {{"mc_panel1", 4}, {"mc_panel2", 2}, {"mc_panel3", 1}, {"mc_panel4", 2}, {"mc_panel5", 5}}, {{"mc_panel6", 5}});
 }
 
 }  // namespace
