@@ -106,4 +106,8 @@ TEST_F(BoxShots, DISABLED_Hand) {
   series("HAND", {{"mc_panel1", 4}, {"mc_panel2", 2}, {"mc_panel3", 1}, {"mc_panel4", 2}, {"mc_panel5", 5}}, {{"mc_panel6", 5}});
 }
 
+TEST_F(BoxShots, DISABLED_Lost) {
+  series("LOST", {{"mc_panel1", 2}, {"mc_panel3", 6}, {"mc_panel4", 4}, {"mc_panel5", 6}, {"mc_panel6", 6}}, {{"mc_panel7", 6}});
+}
+
 }  // namespace
