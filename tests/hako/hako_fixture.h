@@ -233,6 +233,10 @@ class TurnBoxTest : public BoxTestOf<Box> {
     }
     return n;
   }
+  // Turns every piece, each turn to its end, until it stands at `to` (of `positions` steps).
+  void setSteps(const Steps& to, int positions = 8) {
+    for (int n = 1; n <= int(to.size()); ++n) turnPiece(n, (to[n - 1] - this->box->pieceSteps()[n - 1] + positions) % positions);
+  }
   // Turns piece n `times` times, each turn to its end.
   void turnPiece(int n, int times, const std::string& at = "") {
     for (int i = 0; i < times; ++i) {

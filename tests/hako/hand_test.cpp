@@ -17,9 +17,6 @@ class HandBox : public hakotest::TurnBoxTest<HAKO_HAND> {
     TurnBoxTest::SetUp();
     build("HAND");
   }
-  void setSteps(const Steps& to) {
-    for (int n = 1; n <= 6; ++n) turnPiece(n, (to[n - 1] - box->pieceSteps()[n - 1] + 8) % 8);
-  }
 };
 
 TEST_F(HandBox, ATurnTakesSevenStepsOfAnEqualShareAndEndsOnTheExactAngle) {

@@ -16,9 +16,6 @@ class LostBox : public hakotest::TurnBoxTest<HAKO_LOST> {
     TurnBoxTest::SetUp();
     build("LOST");
   }
-  void setSteps(const Steps& to) {
-    for (int n = 1; n <= 7; ++n) turnPiece(n, (to[n - 1] - box->pieceSteps()[n - 1] + 8) % 8);
-  }
 };
 
 TEST_F(LostBox, TheSongsDirectionsOpenTheBoxAndNearMissesDoNot) {

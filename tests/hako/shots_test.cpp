@@ -110,4 +110,8 @@ TEST_F(BoxShots, DISABLED_Lost) {
   series("LOST", {{"mc_panel1", 2}, {"mc_panel3", 6}, {"mc_panel4", 4}, {"mc_panel5", 6}, {"mc_panel6", 6}}, {{"mc_panel7", 6}});
 }
 
+TEST_F(BoxShots, DISABLED_Destroy) {
+  series("DESTROY", {{"mc_panelHitArea2", 1}, {"mc_panelHitArea3", 2}, {"mc_panelHitArea4", 3}, {"mc_panelHitArea5", 4}}, {{"mc_panelHitArea6", 5}});
+}
+
 }  // namespace
