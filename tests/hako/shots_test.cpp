@@ -22,7 +22,10 @@ class BoxShots : public hakotest::BoxTest {
   }
   void tapTimes(const std::string& path, int times) {
     for (int i = 0; i < times; ++i) {
-      tapAt(path);
+      const rt::Point p = centre(path);
+      press(p.x, p.y);  // a press of its own step, for the boxes that act on the press
+      step();
+      release(p.x, p.y);
       step(main->fps / 2 + 1);  // past a turn of 0.5 s
     }
   }
@@ -112,6 +115,10 @@ TEST_F(BoxShots, DISABLED_Lost) {
 
 TEST_F(BoxShots, DISABLED_Destroy) {
   series("DESTROY", {{"mc_panelHitArea2", 1}, {"mc_panelHitArea3", 2}, {"mc_panelHitArea4", 3}, {"mc_panelHitArea5", 4}}, {{"mc_panelHitArea6", 5}});
+}
+
+TEST_F(BoxShots, DISABLED_Crystal) {
+  series("CRYSTAL", {{"button_turnTable1", 4}, {"button_turnTable2", 6}, {"button_turnTable3", 4}}, {{"button_turnTable4", 1}});
 }
 
 }  // namespace
