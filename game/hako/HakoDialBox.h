@@ -43,7 +43,15 @@ class HakoDialBox : public HakoTapBox {
   // All dials show their answer: the default opens the box.
   virtual void answerMatched() { hakoOpen(); }
 
+  // Steps dial n with the tap sound, then runs the answer test.
   void tapDial(int n);
+  // Steps dial n with the tap sound (none when the box has none); false when nothing stepped.
+  bool stepDial(int n);
+  // The answer test; on a match the box opens and takes no more input.
+  void checkAnswer();
+  // Every present dial shows its answer.
+  virtual bool answerTest() const;
+  bool opening() const { return opening_; }
 
   const Dials dials_;
   std::vector<std::shared_ptr<BasePanelMC>> panels;  // 1 to the count; slot 0 empty
@@ -51,7 +59,6 @@ class HakoDialBox : public HakoTapBox {
 
  private:
   int dialAt(double stageX, double stageY) const;
-  bool answerTest() const;
 
   bool opening_ = false;
 };

@@ -44,10 +44,14 @@ class BoxTestOf : public frametest::MainTest {
   void place(const std::string& className) {
     box = std::dynamic_pointer_cast<Box>(rt::ClassRegistry::instance().create(className));
     ASSERT_TRUE(box) << className;
-    place();
+    setUpBox();
   }
-  // The same for a box already made.
+  // The same for a box already made, its set-up sounds taken.
   void place() {
+    setUpBox();
+    sounds->take();
+  }
+  void setUpBox() {
     box->x = kBoxX;
     box->y = kBoxY;
     stage().addChild(box);
