@@ -11,6 +11,7 @@
 
 #include "frame/frame_fixture.h"
 #include "hako/HakoDialBox.h"
+#include "platform/display/bitmap.h"
 #include "platform/library/class_registry.h"
 #include "stage/HakoBase.h"
 #include "stage/stage_fixture.h"
@@ -152,6 +153,29 @@ class BoxTestOf : public frametest::MainTest {
         EXPECT_FALSE(overlap) << paths[k] << " and " << paths[i];
       }
     }
+  }
+
+  // A screenshot of the stage for looking at by eye: /tmp/hako_<tag>_<what>.png.
+  void shotAs(const std::string& tag, const std::string& what) {
+    frames(1);
+    ASSERT_TRUE(rt->screenshot("/tmp/hako_" + tag + "_" + what + ".png"));
+  }
+  // The hint, answer, select and closed-box pictures one under another, shot as "pictures".
+  void picturesShot(const std::string& tag) {
+    box->visible = false;
+    double y = 10;
+    std::vector<rt::BitmapPtr> shown;
+    for (const char* name : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"}) {
+      auto b = std::make_shared<rt::Bitmap>(lib().bitmapData(std::string(name) + tag), true);
+      b->x = 40;
+      b->y = y;
+      y += (b->bitmapData ? b->bitmapData->height() : 0) + 10;
+      stage().addChild(b);
+      shown.push_back(b);
+    }
+    shotAs(tag, "pictures");
+    for (auto& b : shown) stage().removeChild(b);
+    box->visible = true;
   }
 
   std::shared_ptr<Box> box;

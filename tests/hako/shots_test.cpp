@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "hako/hako_fixture.h"
-#include "platform/display/bitmap.h"
 
 namespace {
 
@@ -16,10 +15,7 @@ using Taps = std::vector<std::pair<std::string, int>>;  // a part in zoom view 1
 
 class BoxShots : public hakotest::BoxTest {
  protected:
-  void shot(const std::string& tag, const std::string& what) {
-    frames(1);
-    ASSERT_TRUE(rt->screenshot("/tmp/hako_" + tag + "_" + what + ".png"));
-  }
+  void shot(const std::string& tag, const std::string& what) { shotAs(tag, what); }
   void tapTimes(const std::string& path, int times) {
     for (int i = 0; i < times; ++i) {
       const rt::Point p = centre(path);
@@ -43,24 +39,7 @@ class BoxShots : public hakotest::BoxTest {
     shot(tag, "zoom_solved");
     step(2 * main->fps);
     shot(tag, "open");
-    pictures(tag);
-  }
-  // The hint, answer, select and closed-box pictures side by side.
-  void pictures(const std::string& tag) {
-    box->visible = false;
-    double y = 10;
-    std::vector<rt::BitmapPtr> shown;
-    for (const char* name : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"}) {
-      auto b = std::make_shared<rt::Bitmap>(lib().bitmapData(std::string(name) + tag), true);
-      b->x = 40;
-      b->y = y;
-      y += (b->bitmapData ? b->bitmapData->height() : 0) + 10;
-      stage().addChild(b);
-      shown.push_back(b);
-    }
-    shot(tag, "pictures");
-    for (auto& b : shown) stage().removeChild(b);
-    box->visible = true;
+    picturesShot(tag);
   }
 };
 
