@@ -186,6 +186,19 @@ TEST_F(CrystalBox, AMissingTableOrButtonIsNamedOnceAndLeavesTheBoxInert) {
   EXPECT_EQ(find(table(1))->rotation, 0);
 }
 
+TEST_F(CrystalBox, NothingOfTheBoxStaysAliveAfterRemoveMidTurn) {
+  zoomIn();
+  pressOn(1);
+  ASSERT_TRUE(box->isMove());
+  std::weak_ptr<rt::DisplayObject> weakBox = box, weakTable = find(table(1)), weakButton = find(button(1));
+  box->remove();
+  box.reset();
+  frames(2);
+  EXPECT_TRUE(weakBox.expired());
+  EXPECT_TRUE(weakTable.expired());
+  EXPECT_TRUE(weakButton.expired());
+}
+
 TEST_F(CrystalBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
   std::vector<std::string> parts;
   for (int n = 1; n <= 4; ++n) {

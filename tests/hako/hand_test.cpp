@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/BitmapDataMaster.h"
 #include "hako/HAKO_HAND.h"
 #include "hako/hako_fixture.h"
 #include "support/log_capture.h"
@@ -179,6 +180,22 @@ TEST_F(HandBox, WithoutItsClosedPictureTheBoxIsNamedOnceAndStaysInert) {
   tapPiece(1);
   EXPECT_TRUE(sounds->take().empty());
   EXPECT_EQ(box->pieceSteps(), (Steps{-1, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(HandBox, NothingOfTheBoxStaysAliveAfterRemoveButTheCachedPictures) {
+  zoomIn();
+  tapPiece(2);  // removed mid-turn
+  std::weak_ptr<rt::DisplayObject> weakBox = box, weakHand = find(piece(2));
+  auto picture = main->bitmapDataMaster->getGameBmp("GIMIC_HAND_PANEL_2");
+  ASSERT_TRUE(picture);
+  const int width = picture->width();
+  box->remove();
+  box.reset();
+  frames(1);
+  EXPECT_TRUE(weakBox.expired());
+  EXPECT_TRUE(weakHand.expired());
+  EXPECT_EQ(main->bitmapDataMaster->getGameBmp("GIMIC_HAND_PANEL_2"), picture) << "still the cached picture";
+  EXPECT_EQ(picture->width(), width);
 }
 
 TEST_F(HandBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) {
