@@ -7,7 +7,6 @@
 
 #include "hako/HAKO_ALTEREGO.h"
 #include "hako/hako_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ TEST_F(AlteregoBox, TheResetButtonStaysHiddenInTheWindowsView) {
 
 // A mirror box without its lamp: named once, and the box takes no tap.
 TEST_F(AlteregoBox, WithoutItsLampTheBoxIsNamedOnceAndStaysInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
+  const std::vector<std::string> log = placeShort(R"({ "symbols": {
     "ALTEREGO_NO_STAT": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_ALTEREGO", "children": [
       { "name": "mc_close", "symbol": "AlteregoClose", "x": 300, "y": 400 },
       { "name": "mc_kakudai1HitArea", "x": 300, "y": 502, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-190, -50, 380, 100], "fill": "paper" } ] } ] } },
@@ -83,15 +82,9 @@ TEST_F(AlteregoBox, WithoutItsLampTheBoxIsNamedOnceAndStaysInert) {
         { "name": "mc_panel1", "symbol": "AlteregoPanelDial", "x": 120, "y": 300 }
       ] } }
     ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_ALTEREGO>("ALTEREGO_NO_STAT");
-  place();
-  sounds->take();
-  ASSERT_EQ(log.lines.size(), 1u) << log.all();
-  EXPECT_NE(log.lines[0].find("mc_stat"), std::string::npos) << log.lines[0];
+                                                   [] { return std::make_shared<HAKO_ALTEREGO>("ALTEREGO_NO_STAT"); });
+  ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+  EXPECT_NE(log[0].find("mc_stat"), std::string::npos) << log[0];
   zoomIn();
   turn(1, 1);
   EXPECT_TRUE(sounds->take().empty());

@@ -8,7 +8,6 @@
 
 #include "hako/HAKO_CRYSTAL.h"
 #include "hako/hako_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -155,7 +154,7 @@ TEST_F(CrystalBox, TwoTurnsEndingTogetherOpenTheBoxOnceAndAPressInThatStepIsDrop
 
 // The box short of a table or a button: each missing part named once, and nothing turns.
 TEST_F(CrystalBox, AMissingTableOrButtonIsNamedOnceAndLeavesTheBoxInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
+  const std::vector<std::string> log = placeShort(R"({ "symbols": {
     "CRYSTAL_SHORT": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_CRYSTAL", "children": [
       { "name": "mc_close", "symbol": "CrystalClose", "x": 300, "y": 400 },
       { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
@@ -169,16 +168,11 @@ TEST_F(CrystalBox, AMissingTableOrButtonIsNamedOnceAndLeavesTheBoxInert) {
         { "name": "button_turnTable4", "x": 510, "y": 486, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-60, -42, 120, 84], "fill": "paper" } ] } ] } }
       ] } }
     ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_CRYSTAL>("CRYSTAL_SHORT");
-  place();
-  sounds->take();
-  ASSERT_EQ(log.lines.size(), 2u) << log.all();
-  EXPECT_NE(log.all().find("mc_turnTable4"), std::string::npos) << log.all();
-  EXPECT_NE(log.all().find("button_turnTable3"), std::string::npos) << log.all();
+                                                   [] { return std::make_shared<HAKO_CRYSTAL>("CRYSTAL_SHORT"); });
+  const std::string lines = testing::PrintToString(log);
+  ASSERT_EQ(log.size(), 2u) << lines;
+  EXPECT_NE(lines.find("mc_turnTable4"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("button_turnTable3"), std::string::npos) << lines;
   zoomIn();
   pressOn(1);
   EXPECT_TRUE(sounds->take().empty());

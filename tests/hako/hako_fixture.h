@@ -15,6 +15,7 @@
 #include "platform/library/class_registry.h"
 #include "stage/HakoBase.h"
 #include "stage/stage_fixture.h"
+#include "support/log_capture.h"
 
 namespace hakotest {
 
@@ -58,6 +59,17 @@ class BoxTestOf : public frametest::MainTest {
     stage().addChild(box);
     box->checkPrearrangedItems();
     box->dispReset();
+  }
+  // A short form of a box's art: loads `symbols` (a library file's text) and places the box `make`
+  // builds from it in place of the shipped one; the log lines of its set-up.
+  template <class Make>
+  std::vector<std::string> placeShort(const std::string& symbols, Make make) {
+    EXPECT_TRUE(lib().loadText(symbols, "short.json")) << (lib().errors().empty() ? "" : lib().errors().back());
+    if (box) box->remove();
+    testsupport::LogCapture log;
+    box = make();
+    place();
+    return log.lines;
   }
   // The box of a stage tag, its set-up sounds taken.
   void build(const std::string& tag) {

@@ -8,7 +8,6 @@
 #include "frame/BitmapDataMaster.h"
 #include "hako/HAKO_HAND.h"
 #include "hako/hako_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -162,20 +161,14 @@ TEST_F(HandBox, AClosedDialogHaltsATurnAndReopeningFinishesIt) {
 
 // The box short of its closed picture: named once, and no piece turns.
 TEST_F(HandBox, WithoutItsClosedPictureTheBoxIsNamedOnceAndStaysInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
+  const std::vector<std::string> log = placeShort(R"({ "symbols": {
     "HAND_NO_CLOSE": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_HAND", "children": [
       { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
       { "name": "mc_kakudai1", "symbol": "HandZoom" }
     ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_HAND>("HAND_NO_CLOSE");
-  place();
-  sounds->take();
-  ASSERT_EQ(log.lines.size(), 1u) << log.all();
-  EXPECT_NE(log.lines[0].find("mc_close"), std::string::npos) << log.lines[0];
+                                                   [] { return std::make_shared<HAKO_HAND>("HAND_NO_CLOSE"); });
+  ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+  EXPECT_NE(log[0].find("mc_close"), std::string::npos) << log[0];
   zoomIn();
   tapPiece(1);
   EXPECT_TRUE(sounds->take().empty());

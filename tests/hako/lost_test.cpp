@@ -49,7 +49,7 @@ TEST_F(LostBox, TheSongsDirectionsOpenTheBoxAndNearMissesDoNot) {
 
 // Two arrows on one place: a tap on the turning one goes to the next whose bounds hold it.
 TEST_F(LostBox, ATapOnATurningArrowGoesToTheNextArrowUnderIt) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
+  placeShort(R"({ "symbols": {
     "LOST_STACKED": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_LOST", "children": [
       { "name": "mc_close", "symbol": "LostClose", "x": 300, "y": 400 },
       { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
@@ -59,11 +59,7 @@ TEST_F(LostBox, ATapOnATurningArrowGoesToTheNextArrowUnderIt) {
         { "name": "mc_panel5", "symbol": "LostPiece", "x": 300, "y": 300 }
       ] } }
     ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  box = std::make_shared<HAKO_LOST>("LOST_STACKED");
-  place();
+             [] { return std::make_shared<HAKO_LOST>("LOST_STACKED"); });
   zoomIn();
   tapPiece(2);
   EXPECT_EQ(box->pieceSteps(), (Steps{-1, 1, -1, -1, 0, -1, -1}));
