@@ -118,9 +118,9 @@ TEST_P(SwapBox, AfterRemoveNothingIsAliveAndThePicturesStay) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SwapBox, ::testing::ValuesIn(kRows), [](const auto& row) { return row.param.tag; });
 
-class Box : public hakotest::SwapBoxTest {};
+class SwapEdges : public hakotest::SwapBoxTest {};
 
-TEST_F(Box, ParentAndRainExchangeEqualPicturesAndRainsGoalHasThreeSuns) {
+TEST_F(SwapEdges, RainExchangesTwoEqualPicturesWithNothingVisibleChanged) {
   build("RAIN");
   tapPrefix = "mc_kakudai1/mc_panel";
   zoomIn();
@@ -132,7 +132,7 @@ TEST_F(Box, ParentAndRainExchangeEqualPicturesAndRainsGoalHasThreeSuns) {
   EXPECT_EQ(sounds->take(), std::vector<std::string>{"SE_BUTTON"});
 }
 
-TEST_F(Box, WitchOpensOnlyInOrderAndItsStartFailsOnLineOne) {
+TEST_F(SwapEdges, WitchOpensOnlyInOrderAndItsStartFailsOnLineOne) {
   int opening = 0;
   int p[6] = {0, 1, 2, 3, 4, 5};
   do {
@@ -147,7 +147,6 @@ TEST_F(Box, WitchOpensOnlyInOrderAndItsStartFailsOnLineOne) {
   EXPECT_EQ(HAKO_WITCH::panelColor(3, 1), 2);
   const int start[6] = {0, 5, 3, 1, 4, 2};
   EXPECT_FALSE(HAKO_WITCH::linesMatch(start));
-  // Lines 2 to 4 of the start are not what stops it.
   build("WITCH");
   tapPrefix = "mc_kakudai1/mc_panel";
   zoomIn();
@@ -161,7 +160,7 @@ TEST_F(Box, WitchOpensOnlyInOrderAndItsStartFailsOnLineOne) {
   EXPECT_EQ(std::dynamic_pointer_cast<HakoSwapBox>(box)->selected(), 0);
 }
 
-TEST_F(Box, ParentsKeyedTapOnAMissingCoinIsSkipped) {
+TEST_F(SwapEdges, ParentsKeyedTapOnAMissingCoinIsSkipped) {
   testsupport::LogCapture log;
   buildWithout("PARENT", "mc_kakudai1", "mc_coin3");
   EXPECT_TRUE(log.lines.empty()) << log.all();

@@ -37,7 +37,7 @@ class YoungBox : public OrderBox {
     return std::dynamic_pointer_cast<YoungCoverAnim>(find(z("mc_coverAnim" + std::to_string(n))));
   }
   void tapCover(int n) {
-    tapAt(bounds(z("mc_coverAnim" + std::to_string(n)) + "/mc_hitArea").x + 10 < 0 ? rt::Point{} : centre(z("mc_coverAnim" + std::to_string(n)) + "/mc_hitArea"));
+    tapAt(z("mc_coverAnim" + std::to_string(n)) + "/mc_hitArea");
     step();
   }
   int closedCount() const {
