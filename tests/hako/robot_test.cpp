@@ -99,6 +99,17 @@ TEST_F(RobotBox, TheHintStepsEveryHalfSecondFromOneAndTheResetStaysHidden) {
     }
   }
   EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 1, 2}));
+  // While zoom view 1 shows, it covers view 2's tap area: the reset it shows stays.
+  tapButton("button_kakudaiClose");
+  zoomIn();
+  EXPECT_TRUE(shown("button_gimicReset"));
+  tapAt("mc_kakudai2HitArea");
+  step();
+  EXPECT_FALSE(shown("mc_kakudai2"));
+  EXPECT_TRUE(shown("button_gimicReset"));
+  tapButton("button_kakudaiClose");
+  zoomIn2();
+  step(every);
   // Closed, the hint stops; opened again it starts from 1.
   tapButton("button_kakudaiClose");
   sounds->take();
