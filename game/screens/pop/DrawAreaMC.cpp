@@ -29,19 +29,22 @@ DrawAreaMC::DrawAreaMC(std::string_view symbol)
   drawingBitmap->x = -w / 2.0;
   drawingBitmap->y = -h / 2.0;
   addChild(drawingBitmap);
-  // The pad's own touches arrive on its background, which covers it (the canvas takes none).
-  if (haikeiMC && main && main->myClickManager) {
-    MyClickManager& clicks = *main->myClickManager;
-    touches_ = clicks.addEventListenerDownUp(
-        haikeiMC, [this](rt::Event& e) { latch(TOUCH_DOWN, &e); }, [this](rt::Event&) { latch(TOUCH_UP, nullptr); });
-    leave_ = clicks.addEventListenerOut(haikeiMC, [this](rt::Event&) { latch(TOUCH_UP, nullptr); });
-    moves_ = clicks.addEventListenerMove(haikeiMC, [this](rt::Event& e) { latch(TOUCH_MOVE, &e); });
-  }
   deleteRect = drawingBitmapData->rect();
   _toolFlg = TOOL_PEN;
 }
 
 DrawAreaMC::~DrawAreaMC() = default;
+
+void DrawAreaMC::listen() {
+  if (listening_ || !main || !main->myClickManager) return;
+  listening_ = true;
+  MyClickManager& clicks = *main->myClickManager;
+  const rt::DisplayObjectPtr self = shared_from_this();
+  touches_ = clicks.addEventListenerDownUp(
+      self, [this](rt::Event& e) { latch(TOUCH_DOWN, &e); }, [this](rt::Event&) { latch(TOUCH_UP, nullptr); });
+  leave_ = clicks.addEventListenerOut(self, [this](rt::Event&) { latch(TOUCH_UP, nullptr); });
+  moves_ = clicks.addEventListenerMove(self, [this](rt::Event& e) { latch(TOUCH_MOVE, &e); });
+}
 
 void DrawAreaMC::latch(int code, const rt::Event* e) {
   touchFlg = code;
@@ -78,6 +81,7 @@ void DrawAreaMC::graphicsDelete() {
 }
 
 void DrawAreaMC::play_loop() {
+  listen();
   const int code = touchFlg;
   touchFlg = 0;
   if (code == TOUCH_DOWN || code == TOUCH_MOVE) drawStep(code);
@@ -124,7 +128,7 @@ void DrawAreaMC::remove() {
   touches_ = {};
   leave_ = {};
   moves_ = {};
-  if (haikeiMC && main && main->myClickManager) main->myClickManager->removeEventListener(haikeiMC);
+  if (listening_ && main && main->myClickManager) main->myClickManager->removeEventListener(this);
   haikeiMC.reset();
   if (drawingBitmap) {
     drawingBitmap->bitmapData.reset();

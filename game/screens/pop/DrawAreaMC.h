@@ -19,7 +19,8 @@ class GameContext;
 // nearest canvas pixel, halves rounding toward +x and +y, so a stamp of odd size is centred on the
 // pixel under the finger.
 //
-// The touch handlers only latch; play_loop, which the notebook calls every frame, draws.
+// The touch handlers only latch; play_loop, which the notebook calls every frame, draws. The pad
+// registers its touches at its first step (a clip cannot hand itself out while it is built).
 class DrawAreaMC : public rt::MovieClip {
  public:
   static constexpr int TOOL_PEN = 1;
@@ -58,6 +59,7 @@ class DrawAreaMC : public rt::MovieClip {
   const rt::BitmapDataPtr& canvas() const { return drawingBitmapData; }
 
  private:
+  void listen();
   void latch(int code, const rt::Event* e);
   void drawStep(int code);
   void stamp(rt::Point topLeft);
@@ -75,5 +77,6 @@ class DrawAreaMC : public rt::MovieClip {
   rt::Rect brushRect, eraserRec, deleteRect;
   int touchFlg = 0;
   rt::Point touchLocalPoint, drawPoint, oldDrawPoint, complementDrawPoint;
+  bool listening_ = false;
   rt::LifeToken touches_, leave_, moves_;
 };
