@@ -135,6 +135,7 @@ TEST_F(NoteContents, EachContentShowsItsPartsForTheHintState) {
     EXPECT_DOUBLE_EQ(part("mc_haikei").alpha, 0.4) << "the memo shows the backdrop at 0.4";
   }
   EXPECT_TRUE(lib().missing().empty()) << *lib().missing().begin();
+  for (const char* stamp : {"MEMO_BRUSH", "MEMO_KESIGOMU"}) EXPECT_TRUE(lib().has(stamp, rt::SymbolKind::Bitmap)) << stamp;
 }
 
 TEST_F(NoteContents, ATallPictureScrollsBesideItsBarAndAShortOneIsCentredAt320) {
@@ -243,6 +244,18 @@ TEST_F(NoteContents, ClosingParksTheNotebookAndPutsItsPageBack) {
   EXPECT_FALSE(note->visible);
   EXPECT_DOUBLE_EQ(note->x, BasePop::PARKED_X);
   EXPECT_DOUBLE_EQ(note->inner()->y, main->pro->dispCorrectionY());
+
+  // The known fault: a tab taken in the frame in which the slide down ends opens the notebook, and
+  // that frame's close-end report hid it while it counted as open.
+  note->popOpen();
+  note->moveNotePosY(OPEN_Y);
+  note->popClose();
+  note->popOpen();
+  note->closeEnd();
+  EXPECT_EQ(note->stat(), NotePop::POP_OPEN);
+  EXPECT_TRUE(note->visible);
+  EXPECT_DOUBLE_EQ(note->x, 0);
+  EXPECT_DOUBLE_EQ(note->inner()->y, OPEN_Y);
 }
 
 TEST_F(NoteContents, GoldenLogLockedHintAndAnswer) {

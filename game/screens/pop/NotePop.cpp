@@ -216,6 +216,8 @@ void NotePop::popClose() {
 }
 
 void NotePop::closeEnd() {
+  // A tab taken in the frame in which the footer's slide down ended has opened the notebook again.
+  if (_stat > POP_CLOSE) return;
   visible = false;
   x = PARKED_X;
   if (!noteMC) return;

@@ -46,6 +46,7 @@ class NotePop : public BasePop {
   void noteInit(const std::string& stageTag);
   void popOpen();
   void popClose();
+  // The end of the footer's slide down; nothing while the notebook is open again.
   void closeEnd();
   void moveNotePosY(double y);
   void changeContent(int contentNo);

@@ -25,7 +25,7 @@ constexpr double kHeaderFadeStep = 0.05;
 
 ResultPop::ResultPop(std::string_view symbol) : BasePop(symbol, kOpenEnd, kCloseEnd, false) {
   headerMC = requireChild<rt::MovieClip>("mc_header");
-  adDummyMC = requireChild<rt::MovieClip>("mc_adDummy");
+  adDummyMC = requireChild<rt::DisplayObject>("mc_adDummy");
   adWakuMC = requireChild<rt::MovieClip>("mc_adWaku");
   shareButton = requireChild<rt::MovieClip>("button_share");
   lineAtButton = requireChild<rt::MovieClip>("button_lineAt");

@@ -66,7 +66,8 @@ class ResultPop : public BasePop {
   int animDelayCnt = 0;
   double headerDefoultY = 0;
   int currentStageNo = 0;
-  std::shared_ptr<rt::MovieClip> headerMC, adDummyMC, adWakuMC, shareButton, lineAtButton, osusumeButton, logButton,
+  std::shared_ptr<rt::DisplayObject> adDummyMC;
+  std::shared_ptr<rt::MovieClip> headerMC, adWakuMC, shareButton, lineAtButton, osusumeButton, logButton,
       nextButton, stageSelectButton;
   std::unique_ptr<AnimHelperManager> headerAnimHelper;
   std::shared_ptr<LineAtPop> lineAtPop;
