@@ -61,11 +61,6 @@ class NotePop : public BasePop {
   void notifyParentAdView(int value) { _notifyParentAdView = value; }
   const std::string& logStr() const { return _logStr; }
 
-  // The markup of one logged line: the name run in the speaker's colour, the text with its
-  // highlight words, the first "@" as a break.
-  static std::string logLine(const std::string& colour, const std::string& name, const std::string& text,
-                             const std::string& tagCell);
-
   // Inspection.
   int contentNo() const { return noteContentNo; }
   int hintAnsStatus() const { return hintAnsStat; }
@@ -74,6 +69,10 @@ class NotePop : public BasePop {
   const std::shared_ptr<DrawAreaMC>& drawArea() const { return drawAreaMC; }
 
  private:
+  // The markup of one logged line: the name run in the speaker's colour, the text with its
+  // highlight words, the first "@" as a break.
+  static std::string logLine(const std::string& colour, const std::string& name, const std::string& text,
+                             const std::string& tagCell);
   struct View {
     std::shared_ptr<rt::MovieClip> container, bar, circle;
     std::shared_ptr<rt::DisplayObject> mask;
