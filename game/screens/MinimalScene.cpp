@@ -108,24 +108,6 @@ void TitleScene::onButton(int code) {
   if (code == BUTTON_START) changeTo("SelectScene");
 }
 
-SelectScene::SelectScene() : MinimalScene("SelectScene") {}
-
-void SelectScene::startScene() {
-  if (main && main->adManager) {
-    AdManager& ad = *main->adManager;
-    if (ad.zengamenCnt == 0) ad._start_jishaZengamen();
-    ad.setHouchiOn(true);
-    ad.setChudanFukkiOn(true);
-  }
-  bindButton("button_stage", BUTTON_STAGE);
-  bindButton("button_back", BUTTON_BACK);
-}
-
-void SelectScene::onButton(int code) {
-  if (code == BUTTON_STAGE) changeTo("GameScene");
-  if (code == BUTTON_BACK) changeTo("TitleScene");
-}
-
 GameScene::GameScene() : MinimalScene("GameScene") {}
 
 void GameScene::startScene() {
@@ -139,5 +121,4 @@ void GameScene::onButton(int code) {
 }
 
 RT_REGISTER_CLASS("TitleScene", TitleScene);
-RT_REGISTER_CLASS("SelectScene", SelectScene);
 RT_REGISTER_CLASS("GameScene", GameScene);

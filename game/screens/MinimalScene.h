@@ -56,17 +56,6 @@ class TitleScene : public MinimalScene {
   void onButton(int code) override;
 };
 
-class SelectScene : public MinimalScene {
- public:
-  SelectScene();
-  static constexpr int BUTTON_STAGE = 1;
-  static constexpr int BUTTON_BACK = 2;
-
- protected:
-  void startScene() override;
-  void onButton(int code) override;
-};
-
 class GameScene : public MinimalScene {
  public:
   GameScene();

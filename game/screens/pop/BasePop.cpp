@@ -1,11 +1,16 @@
 #include "screens/pop/BasePop.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "anim/AnimHelperManager.h"
 #include "context/GameContext.h"
 #include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "input/ButtonManager.h"
 #include "platform/app/runtime.h"
 #include "platform/library/library.h"
+#include "screens/pop/Placed.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -30,14 +35,23 @@ BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame, b
   // Resting on frame 1 from the start, not only once its script has run.
   stop();
   park();
+  parkWhenPlaced();
 }
 
 BasePop::BasePop(std::string_view symbol) : rt::MovieClip(clipOf(symbol)), main(GameContext::current()) {
   stop();
   park();
+  parkWhenPlaced();
 }
 
 BasePop::~BasePop() = default;
+
+void BasePop::parkWhenPlaced() {
+  // Placed in a screen's layout, it is parked again after the placement.
+  placed_ = pop::whenPlaced(*this, [this] {
+    if (_stat == 0) park();
+  });
+}
 
 void BasePop::park() {
   visible = false;
@@ -81,6 +95,20 @@ int BasePop::takeButton() {
   const int code = buttonFlg;
   buttonFlg = 0;
   return code;
+}
+
+void BasePop::startFall(AnimHelperManager& anim, const std::shared_ptr<rt::DisplayObject>& picture, double landingY,
+                        double length) {
+  picture->visible = true;
+  picture->alpha = 0;
+  picture->y = landingY - length;
+  anim.setMoveGravity(picture, picture->x, landingY);
+}
+
+bool BasePop::fallStep(AnimHelperManager& anim, rt::DisplayObject* picture) {
+  anim.play_loop();
+  if (picture) picture->alpha = std::min(1.0, std::round(picture->alpha * 10 + 1) / 10);
+  return !anim.isMove();
 }
 
 void BasePop::addCloseButton(const std::shared_ptr<rt::MovieClip>& control, TouchCallback handler, double shrink) {
