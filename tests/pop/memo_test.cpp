@@ -17,9 +17,9 @@ using Pixels = std::set<std::pair<int, int>>;
 
 class MemoTest : public poptest::NoteTest {
  protected:
-  // The pad is centred at stage (320, 678) with the notebook open: its 600 x 660 canvas starts at
-  // stage (20, 348).
-  static constexpr int CANVAS_X = 20, CANVAS_Y = 348;
+  // The pad is centred at stage (320, 620) with the notebook open: its 600 x 660 canvas starts at
+  // stage (20, 290).
+  static constexpr int CANVAS_X = 20, CANVAS_Y = 290;
 
   void SetUp() override {
     NoteTest::SetUp();
@@ -182,6 +182,7 @@ TEST_F(MemoTest, GoldenMemoWithAStroke) {
   to(300, 470);
   to(206, 404);  // not the press's own spot, where the registry reports no move
   up(206, 404);
+  footerUp(Tables::CONTENT_MEMO);
   shoot("note_memo.png");
 }
 

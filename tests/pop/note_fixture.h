@@ -8,6 +8,7 @@
 
 #include "pop/pop_fixture.h"
 #include "save/SaveDataManager.h"
+#include "screens/pop/Footer.h"
 #include "screens/pop/NotePop.h"
 #include "support/golden.h"
 
@@ -27,6 +28,8 @@ class NoteTest : public PopTest {
     main->saveDataManager->setStageSelectNo(STAGE);
   }
   void TearDown() override {
+    if (footer) footer->remove();
+    footer.reset();
     if (note) note->remove();
     note.reset();
     PopTest::TearDown();
@@ -58,6 +61,22 @@ class NoteTest : public PopTest {
     release(from.x, from.y + dy);
   }
   rt::DisplayObject& part(const std::string& name) { return *note->inner()->getChildByName(name); }
+  // The play screen's footer up on the content above the notebook, as the scene drives the two.
+  void footerUp(int contentNo) {
+    if (!footer) {
+      footer = std::dynamic_pointer_cast<Footer>(lib().createClip(Footer::SYMBOL));
+      ASSERT_TRUE(footer);
+      stage().addChild(footer);
+      frames(1);
+    }
+    footer->openCommon(contentNo);
+    note->changeContent(contentNo);
+    for (int i = 0; i < 30 && (i == 0 || footer->isMoving()); ++i) {
+      footer->play_loop();
+      frames(1);
+    }
+    ASSERT_DOUBLE_EQ(footer->y, OPEN_Y) << "the notebook's page meets the footer's bar";
+  }
   void shoot(const std::string& golden) {
     frames(1);
     const std::string png = testing_support::tempPath(golden);
@@ -66,6 +85,7 @@ class NoteTest : public PopTest {
   }
 
   std::shared_ptr<NotePop> note;
+  std::shared_ptr<Footer> footer;
 };
 
 }  // namespace poptest

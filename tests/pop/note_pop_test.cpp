@@ -266,17 +266,17 @@ TEST_F(NoteContents, GoldenLogLockedHintAndAnswer) {
   note->pushLogTxt("ミルテ堂", "ライブの関係者パスですね。日付と時刻が書いてあります。", "impWord_日付,impWord_時刻");
   note->pushLogTxt("黒猫", "ふーん、9月3日の17時か。", "+");
   note->pushLogTxt("ユメ", "箱のダイヤルは４つです。", "font_size_30,impWord_ダイヤル");
-  note->changeContent(Tables::CONTENT_LOG);
+  footerUp(Tables::CONTENT_LOG);
   shoot("note_log.png");
-  note->changeContent(Tables::CONTENT_ANSER);
+  footerUp(Tables::CONTENT_ANSER);
   shoot("note_answer.png");
-  note->remove();
-  note.reset();
+  footer->remove();
+  footer.reset();
   main->saveDataManager->setStageSelectNo(STAGE + 1);  // nothing unlocked
   build("DREAM");
-  note->changeContent(Tables::CONTENT_HINT);
+  footerUp(Tables::CONTENT_HINT);
   shoot("note_hint_locked.png");
-  note->changeContent(Tables::CONTENT_ANSER);
+  footerUp(Tables::CONTENT_ANSER);
   shoot("note_answer_warning.png");
 }
 
