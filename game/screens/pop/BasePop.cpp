@@ -22,6 +22,11 @@ BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame)
   park();
 }
 
+BasePop::BasePop(std::string_view symbol) : rt::MovieClip(symbol), main(GameContext::current()) {
+  stop();
+  park();
+}
+
 BasePop::~BasePop() = default;
 
 void BasePop::park() {

@@ -45,10 +45,21 @@ class BasePop : public rt::MovieClip {
   void notifyParentAdActivate(int value) { _notifyParentAdActivate = value; }
   virtual void remove();
 
+  // A dialog built at its first use: parked, named for scripts and added on top of the owner.
+  template <class Pop>
+  static std::shared_ptr<Pop> addTo(rt::DisplayObjectContainer& owner, std::string_view name) {
+    auto pop = std::make_shared<Pop>();
+    pop->name = std::string(name);
+    owner.addChild(pop);
+    return pop;
+  }
+
  protected:
   // A timeline dialog of the symbol: frame 1 stops, openEndFrame ends the opening, closeEndFrame the
   // closing. Parked and closed.
   BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame);
+  // A dialog that moves in code: no frame actions and no body. Parked and closed.
+  explicit BasePop(std::string_view symbol);
 
   // A press-shrink button (shrink 0.9) whose tap latches code; sound: none for the standard click,
   // "" for silence. A missing button registers nothing.
