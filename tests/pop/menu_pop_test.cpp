@@ -136,8 +136,10 @@ TEST_F(MenuPopTest, TapsAndSliderTouchesDuringTheSlidesAreDropped) {
   EXPECT_EQ(menu->animStat(), MenuPop::ANIM_NONE);
   EXPECT_EQ(main->soundMaster->bgmVol(), vol);
 
+  sounds->take();
   dragSlider("mc_bgmSlider", 0.2);
   EXPECT_NEAR(main->soundMaster->bgmVol(), 0.2, 0.02) << "and acts once the menu stands";
+  EXPECT_FALSE(soundPlayed("SE_BUTTON")) << "the music slider's release is silent";
 }
 
 TEST_F(MenuPopTest, EveryOpeningStoresAndReportsTheSpeedAndOnlyItsButtonIsOnAndInert) {
