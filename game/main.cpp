@@ -27,44 +27,6 @@ std::string pictureName(const rt::BitmapDataPtr& picture) {
   return {};
 }
 
-// progress select N | clear FROM [TO] | next N: the progress model's own operations, as the play
-// scene makes them (a clear selects the stage first; each must leave the stage clear pending).
-bool progressCommand(rt::CommandArgs& a, std::string& error) {
-  Main* main = Main::getInstance();
-  SaveDataManager* progress = main ? main->saveDataManager.get() : nullptr;
-  std::string op;
-  double from = 0, to = 0;
-  if (!a.word(op) || !a.count(from)) {
-    error = "progress needs select N, clear FROM [TO] or next N";
-    return false;
-  }
-  if (!a.count(to)) to = from;
-  if (!progress) {
-    error = "progress: the game has no progress model";
-    return false;
-  }
-  if (op == "select") {
-    progress->setStageSelectNo(static_cast<int>(from));
-  } else if (op == "next") {
-    progress->changedNextStage(static_cast<int>(from));
-  } else if (op == "clear") {
-    for (int no = static_cast<int>(from); no <= static_cast<int>(to); ++no) {
-      progress->setStageSelectNo(no);
-      progress->changedStageStatClear(no);
-      if (progress->getStageStat(no) != 4) {
-        error = "progress: stage " + std::to_string(no) + " is at state " + std::to_string(progress->getStageStat(no)) +
-                " after its clear";
-        return false;
-      }
-    }
-  } else {
-    error = "progress: unknown operation " + op;
-    return false;
-  }
-  progress->playLoop();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,14 +67,6 @@ int main(int argc, char** argv) {
       j["curtainShown"] = main->sceneController && main->sceneController->loading->isShown();
       // An own promotion (the full-screen ad or the wall) is up or loading over the scene.
       j["ownAdShown"] = main->adManager && (main->adManager->_is_disp_jishaZengamen() || main->adManager->_is_disp_jishaWall());
-      // Pages the headless run would have opened, in order; the app server's root reads "{server}/".
-      nlohmann::json urls = nlohmann::json::array();
-      const std::string root = AppServer::rootOf(main->domain);
-      if (auto* current = GameContext::currentRuntime())
-        if (auto* opener = dynamic_cast<rt::RecordingUrlOpener*>(current->services().urls.get()))
-          for (const std::string& url : opener->opened())
-            urls.push_back(url.starts_with(root) ? "{server}/" + url.substr(root.size()) : url);
-      j["urlsOpened"] = urls;
       if (main->mainShori && main->mainShori->share && main->mainShori->share->lastShared()) {
         const MyShare::Shared& shared = *main->mainShori->share->lastShared();
         j["lastShare"] = {{"text", shared.message}, {"picture", pictureName(shared.picture)}, {"link", shared.link}};
@@ -135,7 +89,56 @@ int main(int argc, char** argv) {
       j["writeSpeedStat"] = main->saveDataManager->writeSpeedStat();
       return j;
     });
-    driver.addCommand("progress", progressCommand);
+    // The pages opened in the browser, the app server's root written "{server}/" (the stand-in's
+    // port changes from run to run).
+    driver.addState("urlsOpened", [&runtime] {
+      nlohmann::json list = nlohmann::json::array();
+      auto* urls = dynamic_cast<rt::RecordingUrlOpener*>(runtime.services().urls.get());
+      if (!urls) return list;
+      const std::string root = AppServer::fromMain().url("");
+      for (std::string url : urls->opened()) {
+        if (!root.empty() && url.rfind(root, 0) == 0) url = "{server}/" + url.substr(root.size());
+        list.push_back(url);
+      }
+      return list;
+    });
+    // Progress for scripts, through the progress model's own operations: "progress select N",
+    // "progress clear N" (the box solved, as the play scene reports it), "progress next N" (the
+    // result dialog's next stage), "progress through N" (stages 1 to N selected, solved and left
+    // by the next-stage button in turn).
+    driver.addCommand("progress", [](rt::CommandArgs& a, std::string& error) {
+      Main* main = Main::getInstance();
+      std::string op;
+      double no = 0;
+      if (!a.word(op) || !a.number(no) || no < 1 || no > 100) {
+        error = "progress needs select, clear, next or through and a stage number";
+        return false;
+      }
+      if (!main || !main->saveDataManager) {
+        error = "no progress model";
+        return false;
+      }
+      SaveDataManager& progress = *main->saveDataManager;
+      const int stage = static_cast<int>(no);
+      if (op == "select") {
+        progress.setStageSelectNo(stage);
+      } else if (op == "clear") {
+        progress.changedStageStatClear(stage);
+      } else if (op == "next") {
+        progress.changedNextStage(stage);
+      } else if (op == "through") {
+        for (int s = 1; s <= stage; ++s) {
+          progress.setStageSelectNo(s);
+          progress.changedStageStatClear(s);
+          progress.changedNextStage(s);
+        }
+      } else {
+        error = "unknown progress operation \"" + op + "\"";
+        return false;
+      }
+      progress.playLoop();
+      return true;
+    });
     return fault;
   });
 }

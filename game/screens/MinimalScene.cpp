@@ -91,24 +91,6 @@ void MinimalScene::_active() {
   registerLoop(*this);
 }
 
-SelectScene::SelectScene() : MinimalScene("SelectScene") {}
-
-void SelectScene::startScene() {
-  if (main && main->adManager) {
-    AdManager& ad = *main->adManager;
-    if (ad.zengamenCnt == 0) ad._start_jishaZengamen();
-    ad.setHouchiOn(true);
-    ad.setChudanFukkiOn(true);
-  }
-  bindButton("button_stage", BUTTON_STAGE);
-  bindButton("button_back", BUTTON_BACK);
-}
-
-void SelectScene::onButton(int code) {
-  if (code == BUTTON_STAGE) changeTo("GameScene");
-  if (code == BUTTON_BACK) changeTo("TitleScene");
-}
-
 GameScene::GameScene() : MinimalScene("GameScene") {}
 
 void GameScene::startScene() {
@@ -121,5 +103,4 @@ void GameScene::onButton(int code) {
   if (code == BUTTON_SELECT) changeTo("SelectScene");
 }
 
-RT_REGISTER_CLASS("SelectScene", SelectScene);
 RT_REGISTER_CLASS("GameScene", GameScene);

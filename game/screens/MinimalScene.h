@@ -46,17 +46,6 @@ class MinimalScene : public rt::MovieClip, public IFScene {
   std::vector<rt::LifeToken> buttons_;  // the buttons' registrations, kept while the scene lives
 };
 
-class SelectScene : public MinimalScene {
- public:
-  SelectScene();
-  static constexpr int BUTTON_STAGE = 1;
-  static constexpr int BUTTON_BACK = 2;
-
- protected:
-  void startScene() override;
-  void onButton(int code) override;
-};
-
 class GameScene : public MinimalScene {
  public:
   GameScene();
