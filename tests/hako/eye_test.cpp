@@ -94,7 +94,7 @@ TEST_F(EyeBox, TheTracesOfEachSetting) {
       {"the goal after fewer cells", with(kFirst, {3, 3, 3}), false},
       {"off the grid", with(kFirst, {1, 4, 2}), false},
       {"back on the start", with(kFirst, {2, 2, 7}), false},
-      {"a cell entered twice", with(kSecond, {1, 2, 2}), false},
+      {"a cell entered twice", with(kFirst, {4, 1, 0}), false},
       {"a colour out of the cycle", with(kFirst, {1, 3, 4}), false},
       {"every arrow down-right", {}, false},
   };
