@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/library/field_path.h"
+
 using nlohmann::json;
 
 namespace rt {
@@ -45,28 +47,6 @@ std::string hex(uint32_t rgb) {
 }
 
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-
-// A field's place in a symbol, "a.b[2].c", spelled out only when a fault names it. Each step lives
-// on the stack of the walk that reaches it.
-class FieldPath {
- public:
-  FieldPath() = default;
-  FieldPath(const FieldPath& parent, std::string_view key) : parent_(&parent), key_(key) {}
-  FieldPath(const FieldPath& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
-
-  std::string str() const {
-    if (!parent_) return {};
-    std::string s = parent_->str();
-    if (isIndex_) return s + "[" + std::to_string(index_) + "]";
-    return s.empty() ? std::string(key_) : s + "." + std::string(key_);
-  }
-
- private:
-  const FieldPath* parent_ = nullptr;
-  std::string_view key_;
-  size_t index_ = 0;
-  bool isIndex_ = false;
-};
 
 bool isColourName(const json& v) { return v.is_string() && paletteColour(v.get<std::string>()).has_value(); }
 
