@@ -179,8 +179,9 @@ class Expansion {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
       if (s.size() > 1 && s[0] == '$') {
-        if (!args.contains(s.substr(1))) throw Failure{where.str(), "no parameter \"" + s.substr(1) + "\""};
-        return args[s.substr(1)];
+        const auto arg = args.find(std::string_view(s).substr(1));
+        if (arg == args.end()) throw Failure{where.str(), "no parameter \"" + s.substr(1) + "\""};
+        return *arg;
       }
       if (s.size() > 1 && s[0] == '=') {
         try {
@@ -193,6 +194,7 @@ class Expansion {
     }
     if (v.is_array()) {
       json out = json::array();
+      out.get_ref<json::array_t&>().reserve(v.size());
       for (size_t i = 0; i < v.size(); ++i) {
         const json& e = v[i];
         const FieldPath at(where, i);
@@ -207,7 +209,7 @@ class Expansion {
           continue;
         }
         json r = substitute(e, args, at);
-        if (e.is_string() && e.get<std::string>().starts_with("$") && r.is_array()) {
+        if (e.is_string() && e.get_ref<const std::string&>().starts_with("$") && r.is_array()) {
           for (auto& x : r) out.push_back(std::move(x));
         } else {
           out.push_back(std::move(r));
@@ -217,7 +219,10 @@ class Expansion {
     }
     if (v.is_object()) {
       json out = json::object();
-      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, FieldPath(where, it.key()));
+      auto& fields = out.get_ref<json::object_t&>();
+      // The keys come in order: each goes at the end.
+      for (auto it = v.begin(); it != v.end(); ++it)
+        fields.emplace_hint(fields.end(), it.key(), substitute(it.value(), args, FieldPath(where, it.key())));
       return out;
     }
     return v;

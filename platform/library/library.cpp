@@ -149,9 +149,9 @@ class LibraryLoader {
     };
     std::vector<std::string> looped;
     for (const auto& [name, sym] : lib_.symbols_) {
-      if (sym->file != file_ || !clipOf(name)) continue;
+      if (sym->kind != SymbolKind::Clip || sym->file != file_) continue;
       std::set<std::string> seen;
-      std::vector<const ClipDef*> todo{clipOf(name)};
+      std::vector<const ClipDef*> todo{sym->clip.get()};
       bool loop = false;
       while (!todo.empty() && !loop) {
         const ClipDef* clip = todo.back();
