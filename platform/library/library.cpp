@@ -199,10 +199,18 @@ class LibraryLoader {
 
   bool err(const FieldPath& field, const std::string& what) { return fail(symbol_, field.str(), what); }
 
-  // The value of `key` in `o`, or null (also when `o` is no object).
+  // The value of `key` in `o`, or null (also when `o` is no object). Most objects of the art hold a few
+  // fields and most fields asked for are absent: a walk comparing lengths first beats the tree's search.
   static const json* member(const json& o, std::string_view key) {
-    const auto it = o.find(key);
-    return it == o.end() ? nullptr : &*it;
+    if (!o.is_object()) return nullptr;
+    const json::object_t& fields = o.get_ref<const json::object_t&>();
+    if (fields.size() > 8) {
+      const auto it = fields.find(key);
+      return it == fields.end() ? nullptr : &it->second;
+    }
+    for (const auto& [name, value] : fields)
+      if (name.size() == key.size() && name == key) return &value;
+    return nullptr;
   }
 
   bool number(const json& o, const char* key, double& out, const FieldPath& path, bool required = false) {
