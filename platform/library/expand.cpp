@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -40,10 +39,11 @@ std::string paletteNames() {
   return s;
 }
 
+// "#rrggbb", in lower case.
 std::string hex(uint32_t rgb) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
-  return buf;
+  std::string s = "#000000";
+  for (size_t i = 6; i > 0; --i, rgb >>= 4) s[i] = "0123456789abcdef"[rgb & 0xf];
+  return s;
 }
 
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
