@@ -1,0 +1,72 @@
+// Screenshots of the piano, meter, sliding-block and line-drawing boxes for looking at by eye (not
+// run by default):
+//   test_hako --gtest_also_run_disabled_tests --gtest_filter='RestShots*'  writes /tmp/hako_<tag>_*.png
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hako/order_fixture.h"
+
+namespace {
+
+class RestShots : public hakotest::OrderBoxTest {
+ protected:
+  void presses(const std::string& prefix, const std::vector<int>& keys) {
+    for (int k : keys) push("mc_kakudai1/" + prefix + std::to_string(k));
+  }
+};
+
+TEST_F(RestShots, DISABLED_Voice) {
+  build("VOICE");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  presses("mc_key", {1, 2, 3});
+  pressOn("mc_kakudai1/mc_key1");
+  step(3);
+  shot("zoom_wrong");
+  releaseOn("mc_kakudai1/mc_key1");
+  step(40);
+  presses("mc_key", {1, 2, 3, 2, 3, 1, 4});
+  step(14);
+  shot("zoom_seven");
+  presses("mc_key", {4});
+  step(20);
+  shot("zoom_caption");
+  step(40);
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
+TEST_F(RestShots, DISABLED_Time) {
+  build("TIME");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  auto hold = [&](int m, int swings) {
+    const rt::Point at = centre("mc_kakudai1/mc_button" + std::to_string(m));
+    press(at.x, at.y);
+    step(swings);
+    release(at.x, at.y);
+    step();
+  };
+  hold(1, 36);
+  hold(2, 5);
+  const rt::Point at = centre("mc_kakudai1/mc_button3");
+  press(at.x, at.y);
+  step(5);
+  shot("zoom_held");
+  release(at.x, at.y);
+  step();
+  tapButton("button_gimicReset");
+  for (auto [m, k] : {std::pair{1, 36}, {2, 8}, {3, 7}, {4, 7}, {5, 2}}) hold(m, k);
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
+}  // namespace
