@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hako/HAKO_STOMACH.h"
 #include "hako/order_fixture.h"
 
 namespace {
@@ -63,6 +64,36 @@ TEST_F(RestShots, DISABLED_Time) {
   step();
   tapButton("button_gimicReset");
   for (auto [m, k] : {std::pair{1, 36}, {2, 8}, {3, 7}, {4, 7}, {5, 2}}) hold(m, k);
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
+TEST_F(RestShots, DISABLED_Stomach) {
+  build("STOMACH");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  auto tap = [&](int n) {
+    auto p = std::dynamic_pointer_cast<HAKO_STOMACH>(box)->placements();
+    for (int i = 1; i <= 5; ++i)
+      for (int k = 1; k <= 8; ++k)
+        if (p[i][k] == n) {
+          const rt::Point at = find("mc_kakudai1")->localToGlobal({-245.0 + 70 * (k - 1), -140.0 + 70 * (i - 1)});
+          tapAt(at);
+          step(12);
+          return;
+        }
+  };
+  for (int n : {3, 1, 7, 4, 5}) tap(n);
+  tapAt(find("mc_kakudai1")->localToGlobal({-175, 0}));
+  step(3);
+  shot("zoom_midway");
+  step(10);
+  for (int n : {2, 6, 8, 7}) tap(n);
+  shot("zoom_ten");
+  tap(1);
   shot("zoom_solved");
   step(2 * main->fps);
   shot("open");
