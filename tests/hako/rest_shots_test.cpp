@@ -100,4 +100,19 @@ TEST_F(RestShots, DISABLED_Stomach) {
   shotPictures();
 }
 
+TEST_F(RestShots, DISABLED_Magic) {
+  build("MAGIC");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  const std::vector<int> stroke = {8, 1, 2, 3, 6, 2, 4, 1, 5, 2, 7, 3, 10, 6, 9, 4, 8, 5, 9, 7, 10};
+  for (size_t i = 0; i < 9; ++i) tapButton("mc_kakudai1/mc_dotButton" + std::to_string(stroke[i]));
+  shot("zoom_midway");
+  for (size_t i = 9; i < stroke.size(); ++i) tapButton("mc_kakudai1/mc_dotButton" + std::to_string(stroke[i]));
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
