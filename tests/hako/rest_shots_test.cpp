@@ -115,4 +115,42 @@ TEST_F(RestShots, DISABLED_Magic) {
   shotPictures();
 }
 
+TEST_F(RestShots, DISABLED_Memory) {
+  build("MEMORY");
+  shot("closed");
+  zoomIn();
+  shot("zoom_start");
+  auto pointAt = [&](int n) {
+    auto p = find("mc_kakudai1/mc_point" + std::to_string(n));
+    return find("mc_kakudai1")->localToGlobal({p->x, p->y});
+  };
+  auto swipe = [&](const std::vector<int>& route, bool lift) {
+    rt::Point at = pointAt(route[0]);
+    press(at.x, at.y);
+    step();
+    for (size_t i = 1; i < route.size(); ++i) {
+      const rt::Point to = pointAt(route[i]);
+      for (int s = 1; s <= 8; ++s) {
+        move(at.x + (to.x - at.x) * s / 8, at.y + (to.y - at.y) * s / 8);
+        step();
+      }
+      at = to;
+    }
+    if (lift) {
+      release(at.x, at.y);
+      step();
+    }
+  };
+  swipe({4, 2, 5, 1, 3, 6, 8, 7, 10, 9}, true);
+  shot("zoom_failed");
+  swipe({4, 2, 1, 5, 3}, false);
+  shot("zoom_midway");
+  tapButton("button_gimicReset");
+  swipe({4, 2, 1, 5, 3, 6, 8, 7, 10, 9}, true);
+  shot("zoom_solved");
+  step(2 * main->fps);
+  shot("open");
+  shotPictures();
+}
+
 }  // namespace
