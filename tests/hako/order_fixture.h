@@ -20,8 +20,7 @@ class OrderBoxTest : public BoxTest {
 
   void build(const std::string& tag) {
     tag_ = tag;
-    place("src.stage.hako.HAKO_" + tag);
-    sounds->take();
+    BoxTest::build(tag);
   }
   // The box built by name with one part of its art taken out before its set-up.
   void buildWithout(const std::string& tag, const std::string& path) {
@@ -31,58 +30,17 @@ class OrderBoxTest : public BoxTest {
     auto part = find(path);
     ASSERT_TRUE(part) << path;
     part->parent()->removeChild(part);
-    box->x = kBoxX;
-    box->y = kBoxY;
-    stage().addChild(box);
-    box->checkPrearrangedItems();
-    box->dispReset();
-    sounds->take();
+    place();
   }
   template <class T>
   std::shared_ptr<T> as() const {
     return std::dynamic_pointer_cast<T>(box);
   }
 
-  // One frame, then the dialog's step of the box with its reports read and zeroed.
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      frames(1);
-      standby.push_back(box->play_loop());
-      openStarts += box->notifyParentOpenStartFlg;
-      openEnds += box->notifyParentOpenEndFlg;
-      box->notifyParentOpenStartFlg = box->notifyParentOpenEndFlg = box->notifyParentItemGetFlg = 0;
-    }
-  }
-  rt::DisplayObjectPtr find(const std::string& path) const {
-    rt::DisplayObjectPtr at = box;
-    size_t from = 0;
-    while (at) {
-      const size_t slash = path.find('/', from);
-      auto c = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(at);
-      at = c ? c->getChildByName(path.substr(from, slash - from)) : nullptr;
-      if (slash == std::string::npos) break;
-      from = slash + 1;
-    }
-    return at;
-  }
-  rt::Rect bounds(const std::string& path) const {
-    auto o = find(path);
-    return o ? o->getBounds(nullptr) : rt::Rect{};
-  }
-  rt::Point centre(const std::string& path) const {
-    const rt::Rect r = bounds(path);
-    return {r.x + r.width / 2, r.y + r.height / 2};
-  }
-  bool shown(const std::string& path) const {
-    auto o = find(path);
-    return o && o->visible;
-  }
   std::string frameLabel(const std::string& path) const {
     auto clip = std::dynamic_pointer_cast<rt::MovieClip>(find(path));
     return clip ? clip->currentFrameLabel() : "";
   }
-  int closedFrame() const { return box->child<rt::MovieClip>("mc_close")->currentFrame(); }
-
   // Pointer events at a part's centre (or a point), latched for the next step (not stepped).
   void pressOn(const std::string& path) {
     const rt::Point p = centre(path);
@@ -92,27 +50,12 @@ class OrderBoxTest : public BoxTest {
     const rt::Point p = centre(path);
     release(p.x, p.y);
   }
-  void tapAt(rt::Point p) {
-    press(p.x, p.y);
-    release(p.x, p.y);
-  }
-  void tapAt(const std::string& path) { tapAt(centre(path)); }
   // A whole press in its own step and its release in the next.
   void push(const std::string& path) {
     pressOn(path);
     step();
     releaseOn(path);
     step();
-  }
-  void tapButton(const std::string& path) {
-    tapAt(path);
-    step();
-  }
-  // Opens zoom view n through its tap area.
-  void zoomIn(int n = 1) {
-    tapButton("mc_kakudai" + std::to_string(n) + "HitArea");
-    ASSERT_TRUE(shown("mc_kakudai" + std::to_string(n)));
-    EXPECT_EQ(sounds->take(), Sounds{"SE_BUTTON"});
   }
   // After the solving step: steps until the open picture shows; the steps taken.
   int stepsToOpenEnd() {
@@ -131,22 +74,10 @@ class OrderBoxTest : public BoxTest {
   }
   // The library walk of an order box: class link, the standard parts and the box's own, the two
   // frames of mc_close, the four stage pictures, nothing missing.
-  void expectOrderArt(const std::vector<std::string>& parts) {
-    EXPECT_EQ(lib().clipDef("HAKO_" + tag_)->className, "src.stage.hako.HAKO_" + tag_);
-    for (const char* part : {"mc_close", "mc_open", "mc_kakudai1", "mc_kakudai1HitArea", "button_gimicReset", "button_kakudaiClose"})
-      EXPECT_NE(find(part), nullptr) << part;
-    for (const std::string& part : parts) EXPECT_NE(find(part), nullptr) << part;
-    EXPECT_EQ(box->child<rt::MovieClip>("mc_close")->totalFrames(), 2);
-    for (const char* card : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"})
-      EXPECT_TRUE(lib().has(card + tag_, rt::SymbolKind::Bitmap)) << card;
-    EXPECT_TRUE(lib().missing().empty());
-  }
+  void expectOrderArt(const std::vector<std::string>& parts) { expectBoxArt(tag_, parts); }
 
   // Screenshots for looking at by eye: /tmp/hako_<TAG>_<what>.png.
-  void shot(const std::string& what) {
-    frames(1);
-    ASSERT_TRUE(rt->screenshot("/tmp/hako_" + tag_ + "_" + what + ".png"));
-  }
+  void shot(const std::string& what) { shotAs(tag_, what); }
   // The hint, answer, select and closed-box pictures one under the other.
   void shotPictures() {
     box->visible = false;
@@ -166,8 +97,6 @@ class OrderBoxTest : public BoxTest {
   }
 
   std::string tag_;
-  std::vector<bool> standby;
-  int openStarts = 0, openEnds = 0;
 };
 
 }  // namespace hakotest
