@@ -91,23 +91,6 @@ void MinimalScene::_active() {
   registerLoop(*this);
 }
 
-TitleScene::TitleScene() : MinimalScene("TitleScene") {}
-
-void TitleScene::startScene() {
-  if (main && main->adManager) {
-    AdManager& ad = *main->adManager;
-    if (ad.zengamenCnt == 0) ad._start_jishaZengamen();
-    ad.setHouchiOn(false);
-    ad.setChudanFukkiOn(false);
-    ad.closeFooter();
-  }
-  bindButton("button_start", BUTTON_START);
-}
-
-void TitleScene::onButton(int code) {
-  if (code == BUTTON_START) changeTo("SelectScene");
-}
-
 GameScene::GameScene() : MinimalScene("GameScene") {}
 
 void GameScene::startScene() {
@@ -120,5 +103,4 @@ void GameScene::onButton(int code) {
   if (code == BUTTON_SELECT) changeTo("SelectScene");
 }
 
-RT_REGISTER_CLASS("TitleScene", TitleScene);
 RT_REGISTER_CLASS("GameScene", GameScene);

@@ -46,16 +46,6 @@ class MinimalScene : public rt::MovieClip, public IFScene {
   std::vector<rt::LifeToken> buttons_;  // the buttons' registrations, kept while the scene lives
 };
 
-class TitleScene : public MinimalScene {
- public:
-  TitleScene();
-  static constexpr int BUTTON_START = 1;
-
- protected:
-  void startScene() override;
-  void onButton(int code) override;
-};
-
 class GameScene : public MinimalScene {
  public:
   GameScene();

@@ -46,10 +46,22 @@ class BasePop : public rt::MovieClip {
   void notifyParentAdActivate(int value) { _notifyParentAdActivate = value; }
   virtual void remove();
 
+  // A dialog built at its first use: parked, named for scripts and added on top of the owner.
+  template <class Pop>
+  static std::shared_ptr<Pop> addTo(rt::DisplayObjectContainer& owner, std::string_view name) {
+    auto pop = std::make_shared<Pop>();
+    pop->name = std::string(name);
+    owner.addChild(pop);
+    return pop;
+  }
+
  protected:
   // A timeline dialog of the symbol: frame 1 stops, openEndFrame ends the opening, closeEndFrame the
-  // closing. Parked and closed.
-  BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame);
+  // closing. Parked and closed. Without a body, mc_dialog is not looked up.
+  BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame, bool withBody = true);
+  // A dialog that code shows and hides: no frame actions, no body, the background set by the
+  // subclass. Parked and closed. An empty symbol gives an empty clip.
+  explicit BasePop(std::string_view symbol);
 
   // A press-shrink button (shrink 0.9) whose tap latches code; sound: none for the standard click,
   // "" for silence. A missing button registers nothing.
@@ -93,6 +105,7 @@ class BasePop : public rt::MovieClip {
 
  private:
   void park();
+  void parkWhenPlaced();
 
   rt::LifeToken life_;
   rt::ScopedConnection placed_;
