@@ -20,6 +20,9 @@ void HakoViewBox::listenView(int kinds, bool upKeepsPoint) {
     return [self, code, point](rt::Event& e) {
       auto box = std::static_pointer_cast<HakoViewBox>(self.lock());
       if (!box) return;
+      // The move poll fires in the press's own frame when the pointer lies between whole pixels
+      // (a scaled window): the press waits for its step, the next frame brings the move again.
+      if (code == TOUCH_MOVE && box->touchFlg == TOUCH_DOWN) return;
       box->touchFlg = code;
       if (point) box->touchPoint = {e.stageX, e.stageY};
     };

@@ -75,6 +75,23 @@ TEST_F(MemoryBox, TheRouteOfTheFirstDateInOneSwipeOpensTheBox) {
   EXPECT_EQ(sounds->take(), (Sounds{"SE_OPEN_WOOD_BOX", "SE_COMMAND_SUCCESS"}));
 }
 
+TEST_F(MemoryBox, APressBetweenWholePixelsStartsTheSwipe) {
+  // In a scaled window the pointer falls between pixels: the move that the press's own frame then
+  // brings must not take the press's place.
+  const rt::Point at = pointAt(4, 0.4, 0.3);
+  press(at.x, at.y);
+  stepCounting();
+  EXPECT_EQ(swiped(), (Points{4}));
+  EXPECT_EQ(lightUps, 1);
+  const rt::Point to = pointAt(2);
+  const int n = int(std::ceil(std::hypot(to.x - at.x, to.y - at.y) / 30));
+  for (int s = 1; s <= n; ++s) {
+    move(at.x + (to.x - at.x) * s / n, at.y + (to.y - at.y) * s / n);
+    stepCounting();
+  }
+  EXPECT_EQ(swiped(), (Points{4, 2}));
+}
+
 TEST_F(MemoryBox, ASwipeBegunFortyAwayRecordsNothingAndItsReleaseBuzzes) {
   const rt::Point start = pointAt(4, 40, 0);
   press(start.x, start.y);
