@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 #include "frame/SceneController.h"
 #include "save/SaveDataManager.h"
+#include "screens/GameScene.h"
 #include "services/AdManager.h"
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
@@ -58,6 +59,18 @@ int main(int argc, char** argv) {
         stats[std::to_string(no)] = main->saveDataManager->getStageStat(no);
       j["stageStats"] = stats;
       j["stageClearNumMax"] = main->saveDataManager->stageClearNumMax();
+      return j;
+    });
+    driver.addState("game", [] {
+      Main* main = Main::getInstance();
+      nlohmann::json j = nlohmann::json::object();
+      auto scene = main && main->sceneController
+                       ? std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene())
+                       : nullptr;
+      if (!scene) return j;
+      j["sceneStat"] = scene->stat();
+      j["scenarioIdx"] = scene->rowIndex();
+      j["itemNo"] = scene->heldItem();
       return j;
     });
     return fault;

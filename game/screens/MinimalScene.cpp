@@ -122,22 +122,13 @@ void SelectScene::startScene() {
 }
 
 void SelectScene::onButton(int code) {
-  if (code == BUTTON_STAGE) changeTo("GameScene");
+  // Until the stage panels exist the one button plays the tutorial, released so that its clear counts.
+  if (code == BUTTON_STAGE) {
+    if (main && main->saveDataManager) main->saveDataManager->setStageSelectNo(1);
+    changeTo("GameScene");
+  }
   if (code == BUTTON_BACK) changeTo("TitleScene");
-}
-
-GameScene::GameScene() : MinimalScene("GameScene") {}
-
-void GameScene::startScene() {
-  if (main && main->adManager) main->adManager->showFooter();
-  if (main && main->pro) main->pro->playBGM("BGM_MAIN");
-  bindButton("button_select", BUTTON_SELECT);
-}
-
-void GameScene::onButton(int code) {
-  if (code == BUTTON_SELECT) changeTo("SelectScene");
 }
 
 RT_REGISTER_CLASS("TitleScene", TitleScene);
 RT_REGISTER_CLASS("SelectScene", SelectScene);
-RT_REGISTER_CLASS("GameScene", GameScene);

@@ -10,7 +10,7 @@
 
 class Main;
 
-// What the three scenes share while they are minimal: the scene contract with its teardown, and
+// What the scenes share while they are minimal: the scene contract with its teardown, and
 // buttons whose taps only latch a code that the next play_loop acts on.
 class MinimalScene : public rt::MovieClip, public IFScene {
  public:
@@ -61,16 +61,6 @@ class SelectScene : public MinimalScene {
   SelectScene();
   static constexpr int BUTTON_STAGE = 1;
   static constexpr int BUTTON_BACK = 2;
-
- protected:
-  void startScene() override;
-  void onButton(int code) override;
-};
-
-class GameScene : public MinimalScene {
- public:
-  GameScene();
-  static constexpr int BUTTON_SELECT = 1;
 
  protected:
   void startScene() override;
