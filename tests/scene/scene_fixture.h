@@ -127,10 +127,15 @@ class SceneTest : public frametest::MainTest {
     frames(1);
   }
   void tapWindow() { tap(kWindowX, kWindowY); }
-  // The line written whole, then the next row (or the segment's end).
-  void nextLine() {
+  // The line written whole if it is still being written, past the engine's end wait.
+  void finishLine() {
+    if (!scene().window()->isWriteStart()) return;
     tapWindow();
     frames(8);
+  }
+  // The line written whole, then the next row (or the segment's end).
+  void nextLine() {
+    finishLine();
     tapWindow();
     frames(2);
   }
