@@ -62,17 +62,25 @@ int HakoDialBox::dialAt(double stageX, double stageY) const {
 }
 
 void HakoDialBox::tapDial(int n) {
-  if (n < 1 || n > dials_.count || !panels[n] || opening_) return;
+  if (stepDial(n)) checkAnswer();
+}
+
+bool HakoDialBox::stepDial(int n) {
+  if (n < 1 || n >= int(panels.size()) || !panels[n] || opening_) return false;
   panels[n]->nextPanelChange();
-  if (main && main->soundMaster) main->soundMaster->playSE(dials_.tapSe);
-  if (!answerTest()) return;
+  if (main && main->soundMaster && !dials_.tapSe.empty()) main->soundMaster->playSE(dials_.tapSe);
+  return true;
+}
+
+void HakoDialBox::checkAnswer() {
+  if (opening_ || !answerTest()) return;
   // From here the step and every later one take no input, whatever else was latched.
   opening_ = true;
   answerMatched();
 }
 
 bool HakoDialBox::answerTest() const {
-  for (int n = 1; n <= dials_.count; ++n)
+  for (int n = 1; n <= dials_.count && n < int(panels.size()); ++n)
     if (panels[n] && panels[n]->dispPanelNo() != dials_.answer[n - 1]) return false;
   return true;
 }

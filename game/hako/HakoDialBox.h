@@ -44,7 +44,15 @@ class HakoDialBox : public HAKO_BASE {
   // All dials show their answer: the default opens the box.
   virtual void answerMatched() { hakoOpen(); }
 
+  // Steps dial n with the tap sound, then runs the answer test.
   void tapDial(int n);
+  // Steps dial n with the tap sound (none when the box has none); false when nothing stepped.
+  bool stepDial(int n);
+  // The answer test; on a match the box opens and takes no more input.
+  void checkAnswer();
+  // Every present dial shows its answer.
+  virtual bool answerTest() const;
+  bool opening() const { return opening_; }
   // Registers a tap on the part, keeping the registration until remove.
   void keepTap(const Part& part, rt::LifeToken token);
   // One log line naming the box.
@@ -57,7 +65,6 @@ class HakoDialBox : public HAKO_BASE {
 
  private:
   int dialAt(double stageX, double stageY) const;
-  bool answerTest() const;
 
   bool opening_ = false;
   std::vector<rt::LifeToken> taps_;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
 using nlohmann::json;
@@ -46,7 +45,28 @@ std::string hex(uint32_t rgb) {
 }
 
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// A field's place in a symbol, "a.b[2].c", spelled out only when a fault names it. Each step lives
+// on the stack of the walk that reaches it.
+class FieldPath {
+ public:
+  FieldPath() = default;
+  FieldPath(const FieldPath& parent, std::string_view key) : parent_(&parent), key_(key) {}
+  FieldPath(const FieldPath& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+  std::string str() const {
+    if (!parent_) return {};
+    std::string s = parent_->str();
+    if (isIndex_) return s + "[" + std::to_string(index_) + "]";
+    return s.empty() ? std::string(key_) : s + "." + std::string(key_);
+  }
+
+ private:
+  const FieldPath* parent_ = nullptr;
+  std::string_view key_;
+  size_t index_ = 0;
+  bool isIndex_ = false;
+};
 
 bool isColourName(const json& v) { return v.is_string() && paletteColour(v.get<std::string>()).has_value(); }
 
@@ -175,18 +195,18 @@ class Expansion {
 
   // A template's body with the values of `args` (every parameter present). `where` names the
   // template's own field in faults.
-  json substitute(const json& v, const json& args, const std::string& where) const {
+  json substitute(const json& v, const json& args, const FieldPath& where) const {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
       if (s.size() > 1 && s[0] == '$') {
-        if (!args.contains(s.substr(1))) throw Failure{where, "no parameter \"" + s.substr(1) + "\""};
+        if (!args.contains(s.substr(1))) throw Failure{where.str(), "no parameter \"" + s.substr(1) + "\""};
         return args[s.substr(1)];
       }
       if (s.size() > 1 && s[0] == '=') {
         try {
           return number(Arithmetic(std::string_view(s).substr(1), args).value());
         } catch (Failure& f) {
-          throw Failure{where, f.what};
+          throw Failure{where.str(), f.what};
         }
       }
       return v;
@@ -195,11 +215,11 @@ class Expansion {
       json out = json::array();
       for (size_t i = 0; i < v.size(); ++i) {
         const json& e = v[i];
-        const std::string at = index(where, i);
+        const FieldPath at(where, i);
         if (e.is_object() && e.contains("$if")) {
           const json& cond = e["$if"];
           if (!cond.is_string() || !args.contains(cond.get<std::string>()))
-            throw Failure{join(at, "$if"), "must name a parameter"};
+            throw Failure{FieldPath(at, "$if").str(), "must name a parameter"};
           if (!truthy(args[cond.get<std::string>()])) continue;
           json kept = e;
           kept.erase("$if");
@@ -217,53 +237,53 @@ class Expansion {
     }
     if (v.is_object()) {
       json out = json::object();
-      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, join(where, it.key()));
+      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, FieldPath(where, it.key()));
       return out;
     }
     return v;
   }
 
   // Replaces every template use in `node`, its own included.
-  void expandUses(json& node, const std::string& path, int depth) const {
+  void expandUses(json& node, const FieldPath& path, int depth) const {
     if (node.is_object() && node.contains("template")) {
-      if (depth >= kMaxNesting) throw Failure{join(path, "template"), "templates nest too deep"};
+      if (depth >= kMaxNesting) throw Failure{FieldPath(path, "template").str(), "templates nest too deep"};
       node = instantiate(node, path);
       expandUses(node, path, depth + 1);
       return;
     }
     if (node.is_object()) {
-      for (auto it = node.begin(); it != node.end(); ++it) expandUses(it.value(), join(path, it.key()), depth);
+      for (auto it = node.begin(); it != node.end(); ++it) expandUses(it.value(), FieldPath(path, it.key()), depth);
     } else if (node.is_array()) {
-      for (size_t i = 0; i < node.size(); ++i) expandUses(node[i], index(path, i), depth);
+      for (size_t i = 0; i < node.size(); ++i) expandUses(node[i], FieldPath(path, i), depth);
     }
   }
 
-  json instantiate(const json& use, const std::string& path) const {
+  json instantiate(const json& use, const FieldPath& path) const {
     const json& name = use["template"];
-    if (!name.is_string()) throw Failure{join(path, "template"), "must be the name of a template"};
+    if (!name.is_string()) throw Failure{FieldPath(path, "template").str(), "must be the name of a template"};
     auto found = t_.templates_.find(name.get<std::string>());
     if (found == t_.templates_.end())
-      throw Failure{join(path, "template"), "unknown template \"" + name.get<std::string>() + "\""};
+      throw Failure{FieldPath(path, "template").str(), "unknown template \"" + name.get<std::string>() + "\""};
     const SymbolTemplates::Template& tpl = found->second;
     json args = tpl.params;
     for (auto it = use.begin(); it != use.end(); ++it) {
       if (it.key() == "template") continue;
-      const std::string field = join(path, it.key());
+      const FieldPath field(path, it.key());
       if (!tpl.params.contains(it.key())) {
         std::string names;
         for (auto p = tpl.params.begin(); p != tpl.params.end(); ++p) names += (names.empty() ? "" : ", ") + p.key();
-        throw Failure{field, "is not a parameter of template \"" + found->first + "\" (it has " + names + ")"};
+        throw Failure{field.str(), "is not a parameter of template \"" + found->first + "\" (it has " + names + ")"};
       }
       const json& def = tpl.params[it.key()];
-      if (!sameType(def, it.value())) throw Failure{field, std::string("must be ") + typeName(def)};
+      if (!sameType(def, it.value())) throw Failure{field.str(), std::string("must be ") + typeName(def)};
       if (isColourName(def) && !it.value().get<std::string>().starts_with("#") && !isColourName(it.value()))
-        throw Failure{field, unknownColour(it.value().get<std::string>())};
+        throw Failure{field.str(), unknownColour(it.value().get<std::string>())};
       args[it.key()] = it.value();
     }
     try {
-      return substitute(tpl.body, args, "");
+      return substitute(tpl.body, args, FieldPath{});
     } catch (Failure& f) {
-      throw Failure{join(path, "template"), "template \"" + found->first + "\", " + f.field + ": " + f.what};
+      throw Failure{FieldPath(path, "template").str(), "template \"" + found->first + "\", " + f.field + ": " + f.what};
     }
   }
 
@@ -272,19 +292,19 @@ class Expansion {
            paletteNames() + ")";
   }
 
-  static void resolveColours(json& node, const std::string& path) {
+  static void resolveColours(json& node, const FieldPath& path) {
     if (node.is_array()) {
-      for (size_t i = 0; i < node.size(); ++i) resolveColours(node[i], index(path, i));
+      for (size_t i = 0; i < node.size(); ++i) resolveColours(node[i], FieldPath(path, i));
       return;
     }
     if (!node.is_object()) return;
     for (auto it = node.begin(); it != node.end(); ++it) {
-      const std::string field = join(path, it.key());
+      const FieldPath field(path, it.key());
       json& v = it.value();
       const bool colourField = std::find(kColourFields.begin(), kColourFields.end(), it.key()) != kColourFields.end();
-      if (colourField && v.is_string() && !v.get<std::string>().starts_with("#")) {
-        const auto rgb = paletteColour(v.get<std::string>());
-        if (!rgb) throw Failure{field, unknownColour(v.get<std::string>())};
+      if (colourField && v.is_string() && !v.get_ref<const std::string&>().starts_with("#")) {
+        const auto rgb = paletteColour(v.get_ref<const std::string&>());
+        if (!rgb) throw Failure{field.str(), unknownColour(v.get_ref<const std::string&>())};
         v = hex(*rgb);
       } else {
         resolveColours(v, field);
@@ -294,18 +314,16 @@ class Expansion {
 
   // A symbol (or a template's body) ready for the parser.
   json plain(json symbol) const {
-    expandUses(symbol, "", 0);
+    expandUses(symbol, FieldPath{}, 0);
     const bool sound = symbol.is_object() && symbol.contains("kind") && symbol["kind"] == "sound";
-    if (!sound) resolveColours(symbol, "");
+    if (!sound) resolveColours(symbol, FieldPath{});
     return symbol;
   }
 
   SymbolTemplates& t_;
 };
 
-void SymbolTemplates::collectFile(const std::string& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
-  const json root = json::parse(in, nullptr, false);
+void SymbolTemplates::collect(const json& root, const std::string& label) {
   if (!root.is_object() || !root.contains("templates") || !root["templates"].is_object()) return;
   for (auto it = root["templates"].begin(); it != root["templates"].end(); ++it) {
     const json& t = it.value();
@@ -346,7 +364,7 @@ std::vector<ExpandFault> SymbolTemplates::expand(json& root, const std::string& 
       for (const std::string& name : added) {
         const Template& t = templates_.at(name);
         try {
-          expansion.plain(expansion.substitute(t.body, t.params, ""));
+          expansion.plain(expansion.substitute(t.body, t.params, FieldPath{}));
         } catch (Failure& f) {
           faults.push_back({name, join("symbol", f.field), f.what});
           templates_.erase(name);
@@ -359,7 +377,7 @@ std::vector<ExpandFault> SymbolTemplates::expand(json& root, const std::string& 
   std::vector<std::string> failed;
   for (auto it = symbols.begin(); it != symbols.end(); ++it) {
     try {
-      it.value() = expansion.plain(it.value());
+      it.value() = expansion.plain(std::move(it.value()));
     } catch (Failure& f) {
       faults.push_back({it.key(), f.field, f.what});
       failed.push_back(it.key());

@@ -36,9 +36,9 @@ struct ExpandFault {
 // collected ahead from the files of a folder.
 class SymbolTemplates {
  public:
-  // Registers the templates of a file without checking them (first definition wins); `label` is the
-  // name the file is loaded under.
-  void collectFile(const std::string& path, const std::string& label);
+  // Registers the templates of a parsed file without checking them (first definition wins); `label`
+  // is the name the file is loaded under.
+  void collect(const nlohmann::json& root, const std::string& label);
   // Checks and registers the file's templates, then expands its symbols in place. A symbol that
   // cannot be expanded is removed; each fault is returned once.
   std::vector<ExpandFault> expand(nlohmann::json& root, const std::string& file);

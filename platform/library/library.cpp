@@ -662,6 +662,26 @@ std::string LibraryFault::describe() const {
 }
 
 namespace {
+// The deepest nesting of arrays and objects in valid JSON text.
+int nestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // Line and column (1-based, the column in bytes) of a byte offset in text.
 std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
   offset = std::min(offset, text.size());
@@ -677,16 +697,12 @@ std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
 }
 }  // namespace
 
-bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
+std::optional<json> Library::parse(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
   // Deeper nesting is refused: the passes after the parse copy and walk the tree recursively.
   constexpr int kMaxDepth = 64;
-  bool tooDeep = false;
   json root;
   try {
-    root = json::parse(text, [&](int depth, json::parse_event_t, json&) {
-      if (depth > kMaxDepth) tooDeep = true;
-      return !tooDeep;
-    });
+    root = json::parse(text);
   } catch (const json::parse_error& e) {
     // e.byte is one past the byte that failed; the message after its position prefix says why.
     const auto [line, column] = lineColumnAt(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -694,30 +710,44 @@ bool Library::loadText(const std::string& text, const std::string& fileLabel, co
     if (const size_t at = why.find(": ", why.find("parse error")); at != std::string::npos) why = why.substr(at + 2);
     if (const size_t echo = why.find("; last read"); echo != std::string::npos) why.erase(echo);
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", "not valid JSON: " + why, line, column);
-    return false;
+    return std::nullopt;
   } catch (const json::exception& e) {  // a number beyond the range of double (out_of_range)
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", std::string("not valid JSON: ") + e.what());
-    return false;
+    return std::nullopt;
   }
-  if (tooDeep) {
+  if (nestingDepth(text) > kMaxDepth) {
     LibraryLoader(*this, fileLabel, baseDir).fail("", "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    return false;
+    return std::nullopt;
   }
+  return root;
+}
+
+bool Library::loadParsed(json& root, const std::string& fileLabel, const std::string& baseDir) {
   LibraryLoader loader(*this, fileLabel, baseDir);
   for (const ExpandFault& f : templates_.expand(root, fileLabel)) loader.fail(f.symbol, f.field, f.what);
   return loader.load(root);
 }
 
-bool Library::loadFile(const std::string& path, const std::string& label) {
-  const std::string name = label.empty() ? path : label;
+bool Library::loadText(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
+  std::optional<json> root = parse(text, fileLabel, baseDir);
+  return root && loadParsed(*root, fileLabel, baseDir);
+}
+
+std::optional<std::string> Library::read(const std::string& path, const std::string& fileLabel) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    LibraryLoader(*this, name, ".").fail("", "", "cannot read the file");
-    return false;
+    LibraryLoader(*this, fileLabel, ".").fail("", "", "cannot read the file");
+    return std::nullopt;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return loadText(ss.str(), name, fs::path(path).parent_path().string());
+  return std::move(ss).str();
+}
+
+bool Library::loadFile(const std::string& path, const std::string& label) {
+  const std::string name = label.empty() ? path : label;
+  const std::optional<std::string> text = read(path, name);
+  return text && loadText(*text, name, fs::path(path).parent_path().string());
 }
 
 bool Library::loadDirectory(const std::string& dir) {
@@ -726,20 +756,33 @@ bool Library::loadDirectory(const std::string& dir) {
     LibraryLoader(*this, dir, ".").fail("", "", "the asset folder does not exist");
     return false;
   }
-  std::vector<fs::path> files;
+  std::vector<fs::path> paths;
   for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path& p = it->path();
     if (it->is_directory() && p.filename() == "textfile") {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file() && p.extension() == ".json") files.push_back(p);
+    if (it->is_regular_file() && p.extension() == ".json") paths.push_back(p);
   }
-  std::sort(files.begin(), files.end());
-  // A file may use the templates of a file that sorts after it.
-  for (auto& f : files) templates_.collectFile(f.string(), f.lexically_relative(dir).string());
+  std::sort(paths.begin(), paths.end());
+  // Each file is parsed once; a file may use the templates of a file that sorts after it, so all
+  // templates are collected before the first file loads.
+  struct File {
+    std::string label, baseDir;
+    std::optional<json> root;
+  };
+  std::vector<File> files;
   bool ok = true;
-  for (auto& f : files) ok = loadFile(f.string(), f.lexically_relative(dir).string()) && ok;
+  for (const fs::path& p : paths) {
+    File f{p.lexically_relative(dir).string(), p.parent_path().string(), std::nullopt};
+    if (const std::optional<std::string> text = read(p.string(), f.label)) f.root = parse(*text, f.label, f.baseDir);
+    if (!f.root) ok = false;
+    else templates_.collect(*f.root, f.label);
+    files.push_back(std::move(f));
+  }
+  for (File& f : files)
+    if (f.root) ok = loadParsed(*f.root, f.label, f.baseDir) && ok;
   return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -90,6 +91,12 @@ class Library {
  private:
   struct Symbol;
   void reportMissing(std::string_view name, const char* what);
+  // The parsed text of a file, or nothing (the fault reported).
+  std::optional<nlohmann::json> parse(const std::string& text, const std::string& fileLabel, const std::string& baseDir);
+  // Expands and loads a parsed file.
+  bool loadParsed(nlohmann::json& root, const std::string& fileLabel, const std::string& baseDir);
+  // The bytes of a file, or nothing (the fault reported).
+  std::optional<std::string> read(const std::string& path, const std::string& fileLabel);
   std::map<std::string, std::unique_ptr<Symbol>, std::less<>> symbols_;
   std::map<std::string, std::shared_ptr<BitmapData>, std::less<>> bitmaps_;
   std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;
