@@ -204,6 +204,7 @@ struct ReplayCase {
   const char* label;
   int choice;  // 1 beginning, 2 puzzle, 3 after-story
   bool ready;
+  const char* result;
   int storySkip, gimicSkip;
   bool changes;
 };
@@ -219,6 +220,7 @@ TEST_P(ReplayChoice, TheThreeWaysOfTheReplayChoice) {
   ASSERT_TRUE(s.storySkip());
   settlePop(*s.storySkip());
   sceneAd->rewardReady = c.ready;
+  sceneAd->rewardResult = c.result;
   if (c.choice == 1) s.storySkip()->notifyParentBeginning = 1;
   if (c.choice == 2) s.storySkip()->notifyParentGimic = 1;
   if (c.choice == 3) s.storySkip()->notifyParentAfter = 1;
@@ -226,7 +228,7 @@ TEST_P(ReplayChoice, TheThreeWaysOfTheReplayChoice) {
   EXPECT_EQ(changingTo(2), c.changes);
   EXPECT_EQ(main->pro->storySkipFlg, c.storySkip);
   EXPECT_EQ(main->pro->gimicSkipFlg, c.gimicSkip);
-  EXPECT_EQ(failureForm(s), c.changes ? 0 : 1);
+  EXPECT_EQ(failureForm(s), c.changes ? 0 : std::string(c.result) == "canceled" && c.ready ? 2 : 1);
   if (c.changes) {
     ASSERT_TRUE(settle("GameScene")) << "the scene's own class";
     EXPECT_EQ(scene().playedStage(), 2);
@@ -234,10 +236,12 @@ TEST_P(ReplayChoice, TheThreeWaysOfTheReplayChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, ReplayChoice,
-                         ::testing::Values(ReplayCase{"beginning", 1, false, 0, 0, true},
-                                           ReplayCase{"puzzle", 2, false, 1, 0, true},
-                                           ReplayCase{"after", 3, true, 0, 1, true},
-                                           ReplayCase{"afterNoVideo", 3, false, 0, 0, false}),
+                         ::testing::Values(ReplayCase{"beginning", 1, false, "finished", 0, 0, true},
+                                           ReplayCase{"puzzle", 2, false, "finished", 1, 0, true},
+                                           ReplayCase{"after", 3, true, "finished", 0, 1, true},
+                                           ReplayCase{"afterCanceled", 3, true, "canceled", 0, 0, false},
+                                           ReplayCase{"afterFailed", 3, true, "failed", 0, 0, false},
+                                           ReplayCase{"afterNoVideo", 3, false, "finished", 0, 0, false}),
                          [](const ::testing::TestParamInfo<ReplayCase>& p) { return std::string(p.param.label); });
 
 TEST_F(StageEnd, TheLateDialogsStackInTheirOrderAndClosingTheChoiceBringsBackTheRectangle) {
