@@ -22,12 +22,12 @@ namespace {
 class StageEnd : public SceneTest {
  protected:
   // Stage 1 from the puzzle, the box cleared and the closing conversation played to its end.
-  GameScene& closing(bool after) {
+  GameScene& closing(bool after, int stageNo = 1) {
     fixtureBlock() = {block({{"scenario_1", "ミルテ堂", "一"}, {"end", "+", "+"}, {"scenario_2", "ミルテ堂", "閉"},
                              {"end", "+", "+"}, {"scenario_3", "黒猫", "後"}, {"end", "+", "+"}}),
                       false, after};
     beforeScene = [this] { main->pro->storySkipFlg = 1; };
-    GameScene& s = play();
+    GameScene& s = play("FixtureScene", stageNo);
     beforeScene = nullptr;
     EXPECT_TRUE(runTo(GameScene::STAT_OPENING_BOX));
     stageSet().notifyParentBoxDisp = 1;
@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(Scene, NextStage,
                          ::testing::Values(NextCase{1, true, false}, NextCase{2, true, false},
                                            NextCase{3, true, false}, NextCase{4, false, false}, NextCase{5, false, true}),
                          [](const ::testing::TestParamInfo<NextCase>& p) { return "state" + std::to_string(p.param.nextStat); });
+
+TEST_F(StageEnd, TheNextStageButtonDoesNothingBeforeAnUnreleasedStage) {
+  // Stage 4 played before its release: its clear changes nothing and stage 5 is not released.
+  GameScene& s = closing(false, 4);
+  ASSERT_EQ(main->saveDataManager->getStageStat(5), Tables::STEP_MIKAIHO);
+  s.result()->notifyParentStageNextFlg = 1;
+  frames(1);
+  EXPECT_FALSE(sc().changing());
+  EXPECT_FALSE(s.storySkip());
+}
 
 struct ReplayCase {
   const char* label;
