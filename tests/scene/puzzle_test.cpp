@@ -11,7 +11,7 @@
 namespace scenetest {
 namespace {
 
-constexpr double kSlotX = 570;
+constexpr double kSlotX = 320;
 constexpr double kSlotY = 980;
 // The finger point that puts the dragged key on the tutorial box's keyhole.
 constexpr double kKeyholeFingerX = 320;
