@@ -3,11 +3,14 @@
 #include "save/SaveDataManager.h"
 #include "screens/GameScene.h"
 #include "services/AdManager.h"
+#include "services/AppServer.h"
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
 #include "platform/display/movie_clip.h"
 #include "platform/library/library.h"
+#include "platform/app/services.h"
+#include "platform/sys/url.h"
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::parseCommandLine(argc, argv);
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
         stats[std::to_string(no)] = main->saveDataManager->getStageStat(no);
       j["stageStats"] = stats;
       j["stageClearNumMax"] = main->saveDataManager->stageClearNumMax();
+      j["lastStageNo"] = main->saveDataManager->lastStageNo();
+      j["tutorialEnd"] = main->saveDataManager->isTutorialEnd();
+      j["reviewFlg"] = main->saveDataManager->reviewFlg();
       return j;
     });
     driver.addState("game", [] {
@@ -72,6 +78,56 @@ int main(int argc, char** argv) {
       j["scenarioIdx"] = scene->rowIndex();
       j["itemNo"] = scene->heldItem();
       return j;
+    });
+    // The pages opened in the browser, the app server's root written "{server}/" (the stand-in's
+    // port changes from run to run).
+    driver.addState("urlsOpened", [&runtime] {
+      nlohmann::json list = nlohmann::json::array();
+      auto* urls = dynamic_cast<rt::RecordingUrlOpener*>(runtime.services().urls.get());
+      if (!urls) return list;
+      const std::string root = AppServer::fromMain().url("");
+      for (std::string url : urls->opened()) {
+        if (!root.empty() && url.rfind(root, 0) == 0) url = "{server}/" + url.substr(root.size());
+        list.push_back(url);
+      }
+      return list;
+    });
+    // Progress for scripts, through the progress model's own operations: "progress select N",
+    // "progress clear N" (the box solved, as the play scene reports it), "progress next N" (the
+    // result dialog's next stage), "progress through N" (stages 1 to N selected, solved and left
+    // by the next-stage button in turn).
+    driver.addCommand("progress", [](rt::CommandArgs& a, std::string& error) {
+      Main* main = Main::getInstance();
+      std::string op;
+      double no = 0;
+      if (!a.word(op) || !a.number(no) || no < 1 || no > 100) {
+        error = "progress needs select, clear, next or through and a stage number";
+        return false;
+      }
+      if (!main || !main->saveDataManager) {
+        error = "no progress model";
+        return false;
+      }
+      SaveDataManager& progress = *main->saveDataManager;
+      const int stage = static_cast<int>(no);
+      if (op == "select") {
+        progress.setStageSelectNo(stage);
+      } else if (op == "clear") {
+        progress.changedStageStatClear(stage);
+      } else if (op == "next") {
+        progress.changedNextStage(stage);
+      } else if (op == "through") {
+        for (int s = 1; s <= stage; ++s) {
+          progress.setStageSelectNo(s);
+          progress.changedStageStatClear(s);
+          progress.changedNextStage(s);
+        }
+      } else {
+        error = "unknown progress operation \"" + op + "\"";
+        return false;
+      }
+      progress.playLoop();
+      return true;
     });
     return fault;
   });

@@ -32,18 +32,7 @@ bool HAKO_UFO::wireDials(const Part& zoom) {
       Tutility::toEnabled(hitAreas[n], false);
     }
   }
-  if (!main || !main->myClickManager) return true;
-  std::weak_ptr<rt::DisplayObject> self = weak_from_this();
-  auto latch = [self](int code) {
-    return [self, code](rt::Event& e) {
-      if (auto box = std::static_pointer_cast<HAKO_UFO>(self.lock())) {
-        box->touchFlg = code;
-        box->touchPoint = {e.stageX, e.stageY};
-      }
-    };
-  };
-  keepTap(zoom, main->myClickManager->addEventListenerDownUp(zoom, latch(TOUCH_DOWN), latch(TOUCH_UP)));
-  keepTap(zoom, main->myClickManager->addEventListenerOut(zoom, latch(TOUCH_UP)));
+  latchPresses(zoom);
   return true;
 }
 

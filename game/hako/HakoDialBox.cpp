@@ -1,24 +1,13 @@
 #include "hako/HakoDialBox.h"
 
-#include "frame/Log.h"
 #include "frame/Main.h"
 #include "frame/Utilities.h"
-#include "input/MyClickManager.h"
 #include "sound/SoundMaster.h"
 
-HakoDialBox::HakoDialBox(std::string_view symbol, Dials dials) : HAKO_BASE(symbol), dials_(std::move(dials)) {}
-
-std::string HakoDialBox::owner() const { return symbolName().empty() ? std::string("HakoDialBox") : symbolName(); }
-
-void HakoDialBox::reportInert(std::string_view text) const { Log::logError(owner(), text); }
-
-void HakoDialBox::keepTap(const Part& part, rt::LifeToken token) {
-  taps_.push_back(std::move(token));
-  tapped_.push_back(part);
-}
+HakoDialBox::HakoDialBox(std::string_view symbol, Dials dials) : HakoTapBox(symbol), dials_(std::move(dials)) {}
 
 void HakoDialBox::checkPrearrangedItems() {
-  HAKO_BASE::checkPrearrangedItems();
+  HakoTapBox::checkPrearrangedItems();
   panels.assign(dials_.count + 1, nullptr);
   const Part& zoom = kakudaiMovieClips[KAKUDAI_INPUT];
   // Without the closed picture the box could not show its opening: it takes no input at all
@@ -34,14 +23,7 @@ bool HakoDialBox::wireDials(const Part& zoom) {
     panels[n] = zoom->child<BasePanelMC>(dials_.name + std::to_string(n));
     if (panels[n]) Tutility::toEnabled(panels[n], false);
   }
-  if (!main || !main->myClickManager) return true;
-  std::weak_ptr<rt::DisplayObject> self = weak_from_this();
-  keepTap(zoom, main->myClickManager->addEventListener(zoom, [self](rt::Event& e) {
-    if (auto box = std::static_pointer_cast<HakoDialBox>(self.lock())) {
-      box->touchFlg = 1;
-      box->touchPoint = {e.stageX, e.stageY};
-    }
-  }));
+  latchTaps(zoom);
   return true;
 }
 
@@ -49,7 +31,7 @@ bool HakoDialBox::play_loop() {
   const int touch = touchFlg, keyed = buttonPanelFlg;
   const rt::Point point = touchPoint;
   touchFlg = buttonPanelFlg = 0;
-  if (!HAKO_BASE::play_loop() || opening_) return false;
+  if (!HakoTapBox::play_loop() || opening_) return false;
   if (touch == 1) tapDial(dialAt(point.x, point.y));
   if (keyed > 0 && !opening_) tapDial(keyed);
   return true;
@@ -92,7 +74,7 @@ std::vector<int> HakoDialBox::dialNumbers() const {
 }
 
 void HakoDialBox::inputReset() {
-  HAKO_BASE::inputReset();
+  HakoTapBox::inputReset();
   for (auto& panel : panels)
     if (panel) panel->panelReset();
 }
@@ -106,11 +88,5 @@ void HakoDialBox::remove() {
   for (auto& panel : panels)
     if (panel) panel->remove();
   panels.clear();
-  taps_.clear();
-  MyClickManager* clicks = main ? main->myClickManager.get() : nullptr;
-  for (const Part& part : tapped_)
-    if (clicks && part) clicks->removeEventListener(part);
-  tapped_.clear();
-  touchPoint = {0, 0};
-  HAKO_BASE::remove();
+  HakoTapBox::remove();
 }

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "hako/DialPanels.h"
-#include "platform/core/life.h"
-#include "stage/HakoBase.h"
+#include "hako/HakoTapBox.h"
 
 // The shared body of the dial boxes: a row of dials in zoom view 1, each stepped by a tap and
 // compared with the answer after every change; all matching opens the box. A tap on zoom view 1
 // latches its point, which picks the first dial (lowest number) whose stage bounds hold it; a box
 // with its own tap areas latches the dial number instead. Every latch is taken at the start of the
 // step and dropped once the opening has begun.
-class HakoDialBox : public HAKO_BASE {
+class HakoDialBox : public HakoTapBox {
  public:
   bool play_loop() override;
   void checkPrearrangedItems() override;
@@ -53,11 +52,6 @@ class HakoDialBox : public HAKO_BASE {
   // Every present dial shows its answer.
   virtual bool answerTest() const;
   bool opening() const { return opening_; }
-  // Registers a tap on the part, keeping the registration until remove.
-  void keepTap(const Part& part, rt::LifeToken token);
-  // One log line naming the box.
-  void reportInert(std::string_view text) const;
-  std::string owner() const;
 
   const Dials dials_;
   std::vector<std::shared_ptr<BasePanelMC>> panels;  // 1 to the count; slot 0 empty
@@ -67,6 +61,4 @@ class HakoDialBox : public HAKO_BASE {
   int dialAt(double stageX, double stageY) const;
 
   bool opening_ = false;
-  std::vector<rt::LifeToken> taps_;
-  std::vector<Part> tapped_;
 };

@@ -6,6 +6,7 @@
 #include "platform/library/class_registry.h"
 #include "save/Pro.h"
 #include "screens/ItemMC.h"
+#include "screens/pop/Placed.h"
 
 RT_REGISTER_CLASS("ItemWaku", ItemWaku);
 
@@ -13,7 +14,10 @@ ItemWaku::ItemWaku(std::string_view symbol) : rt::MovieClip(symbol), main(GameCo
   itemMC = requireChild<ItemMC>("mc_item");
   kakudaiMC = requireChild<rt::MovieClip>("mc_kakudai");
   kakudaiHitAreaMC = requireChild<rt::MovieClip>("mc_kakudaiHitArea");
-  if (main && main->pro) y += main->pro->dispCorrectionY();
+  // Shifted down once placed: a placement sets the position after the constructor.
+  placed_ = pop::whenPlaced(*this, [this] {
+    if (main && main->pro) y += main->pro->dispCorrectionY();
+  });
   if (kakudaiMC) kakudaiMC->visible = false;
   Tutility::toEnabled(kakudaiMC, false);
   Tutility::toEnabled(kakudaiHitAreaMC, false);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/event.h"
 #include "platform/display/movie_clip.h"
 
 class GameContext;
@@ -38,4 +39,5 @@ class ItemWaku : public rt::MovieClip {
   std::shared_ptr<ItemMC> itemMC;
   std::shared_ptr<rt::MovieClip> kakudaiMC;
   std::shared_ptr<rt::MovieClip> kakudaiHitAreaMC;
+  rt::ScopedConnection placed_;
 };

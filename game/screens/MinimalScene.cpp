@@ -108,27 +108,4 @@ void TitleScene::onButton(int code) {
   if (code == BUTTON_START) changeTo("SelectScene");
 }
 
-SelectScene::SelectScene() : MinimalScene("SelectScene") {}
-
-void SelectScene::startScene() {
-  if (main && main->adManager) {
-    AdManager& ad = *main->adManager;
-    if (ad.zengamenCnt == 0) ad._start_jishaZengamen();
-    ad.setHouchiOn(true);
-    ad.setChudanFukkiOn(true);
-  }
-  bindButton("button_stage", BUTTON_STAGE);
-  bindButton("button_back", BUTTON_BACK);
-}
-
-void SelectScene::onButton(int code) {
-  // Until the stage panels exist the one button plays the tutorial, released so that its clear counts.
-  if (code == BUTTON_STAGE) {
-    if (main && main->saveDataManager) main->saveDataManager->setStageSelectNo(1);
-    changeTo("GameScene");
-  }
-  if (code == BUTTON_BACK) changeTo("TitleScene");
-}
-
 RT_REGISTER_CLASS("TitleScene", TitleScene);
-RT_REGISTER_CLASS("SelectScene", SelectScene);

@@ -55,14 +55,3 @@ class TitleScene : public MinimalScene {
   void startScene() override;
   void onButton(int code) override;
 };
-
-class SelectScene : public MinimalScene {
- public:
-  SelectScene();
-  static constexpr int BUTTON_STAGE = 1;
-  static constexpr int BUTTON_BACK = 2;
-
- protected:
-  void startScene() override;
-  void onButton(int code) override;
-};

@@ -268,8 +268,19 @@ void MovieClip::placeChildren() {
       }
       p.order = thisOrder;
       p.seen = true;
-      const bool untouched = fresh || (obj->x == p.x && obj->y == p.y && obj->scaleX == p.sx && obj->scaleY == p.sy &&
-                                       obj->rotation == p.rot && obj->alpha == p.alpha);
+      if (fresh) {
+        // As instantiated: the placement's own values. A child that moved or hid itself when it
+        // joined (its "added" listener) keeps that, as after any change by code.
+        p.x = pl.x;
+        p.y = pl.y;
+        p.sx = pl.scaleX;
+        p.sy = pl.scaleY;
+        p.rot = pl.rotation;
+        p.alpha = pl.alpha;
+        p.visible = pl.visible;
+      }
+      const bool untouched = obj->x == p.x && obj->y == p.y && obj->scaleX == p.sx && obj->scaleY == p.sy &&
+                             obj->rotation == p.rot && obj->alpha == p.alpha;
       if (untouched) {
         obj->x = x;
         obj->y = y;
@@ -284,7 +295,7 @@ void MovieClip::placeChildren() {
         p.rot = rot;
         p.alpha = al;
       }
-      if (fresh || obj->visible == p.visible) {
+      if (obj->visible == p.visible) {
         obj->visible = pl.visible;
         p.visible = pl.visible;
       }

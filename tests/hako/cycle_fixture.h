@@ -12,8 +12,7 @@
 #include "hako/CyclePanels.h"
 #include "hako/HAKO_TICKET.h"
 #include "hako/HakoKeyedBox.h"
-#include "hako/dial_fixture.h"
-#include "platform/display/bitmap.h"
+#include "hako/hako_fixture.h"
 
 namespace hakotest {
 
@@ -171,27 +170,7 @@ class CycleBoxTest : public DialBoxTest {
   }
 
   // Screenshots for looking at by eye.
-  void shot(const std::string& what) {
-    frames(1);
-    ASSERT_TRUE(rt->screenshot("/tmp/hako_" + box->symbolName() + "_" + what + ".png"));
-  }
-  // The hint, answer, select and closed-box pictures one under another.
-  void picturesShot(const std::string& tag) {
-    box->visible = false;
-    double y = 10;
-    std::vector<rt::BitmapPtr> shown;
-    for (const char* name : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"}) {
-      auto b = std::make_shared<rt::Bitmap>(lib().bitmapData(std::string(name) + tag), true);
-      b->x = 40;
-      b->y = y;
-      y += (b->bitmapData ? b->bitmapData->height() : 0) + 10;
-      stage().addChild(b);
-      shown.push_back(b);
-    }
-    shot("pictures");
-    for (auto& b : shown) stage().removeChild(b);
-    box->visible = true;
-  }
+  void shot(const std::string& what) { shotAs(box->symbolName(), what); }
 };
 
 }  // namespace hakotest

@@ -7,7 +7,7 @@
 #include "frame/BitmapDataMaster.h"
 #include "hako/HAKO_DREAM.h"
 #include "support/log_capture.h"
-#include "hako/dial_fixture.h"
+#include "hako/hako_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hako/HAKO_FACE.h"
-#include "hako/dial_fixture.h"
+#include "hako/hako_fixture.h"
 
 namespace {
 

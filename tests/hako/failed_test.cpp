@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "hako/HAKO_FAILED.h"
-#include "hako/dial_fixture.h"
+#include "hako/hako_fixture.h"
 
 namespace {
-
-using Numbers = std::vector<int>;
 
 class FailedBox : public hakotest::DialBoxTest {
  protected:
@@ -22,15 +20,7 @@ class FailedBox : public hakotest::DialBoxTest {
 TEST_F(FailedBox, DialsStartAtZeroWrapFromNineAndTheAnswerOpensTheBox) {
   EXPECT_EQ(box->dialNumbers(), (Numbers{0, 0, 0, 0, 0}));
   zoomIn();
-  for (int n = 1; n <= 5; ++n) {
-    const rt::Rect r = bounds(dial(n));
-    EXPECT_GE(r.width, 80) << n;
-    EXPECT_GE(r.height, 80) << n;
-    if (n > 1) {
-      const rt::Rect left = bounds(dial(n - 1));
-      EXPECT_GT(r.x, left.x + left.width) << "dials " << n - 1 << " and " << n << " apart";
-    }
-  }
+  expectApart(dials(5));
   turn(5, 9);
   EXPECT_EQ(box->dialNumbers(), (Numbers{0, 0, 0, 0, 9}));
   turn(5, 1);
@@ -44,18 +34,7 @@ TEST_F(FailedBox, DialsStartAtZeroWrapFromNineAndTheAnswerOpensTheBox) {
   EXPECT_EQ(openStarts, 0);
   tapButton("button_gimicReset");
   EXPECT_EQ(box->dialNumbers(), (Numbers{0, 0, 0, 0, 0}));
-  turn(1, 4);
-  turn(2, 6);
-  turn(3, 8);
-  turn(4, 9);
-  turn(5, 3);
-  EXPECT_EQ(box->dialNumbers(), (Numbers{4, 6, 8, 9, 3}));
-  EXPECT_EQ(openStarts, 1);
-  EXPECT_EQ(closedFrame(), 2);
-  sounds->take();
-  EXPECT_EQ(stepsToOpenEnd(dial(1)), 2 * main->fps) << "taps after the solve are dropped";
-  EXPECT_EQ(sounds->take(), std::vector<std::string>{"SE_OPEN_WOOD_BOX"});
-  EXPECT_EQ(box->dialNumbers(), (Numbers{4, 6, 8, 9, 3}));
+  expectSolvedBy({4, 6, 8, 9, 3}, 0, 9, {"SE_OPEN_WOOD_BOX"});
 }
 
 TEST_F(FailedBox, TheLibraryHoldsEveryNameOfTheBoxAndItsPictures) { expectDialArt("FAILED", 5, 0, 9); }

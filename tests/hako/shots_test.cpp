@@ -1,115 +1,103 @@
-// Screenshots of the dial boxes for looking at by eye (not run by default):
+// Screenshots of the boxes for looking at by eye (not run by default):
 //   test_hako --gtest_also_run_disabled_tests --gtest_filter='*Shots*'  writes /tmp/hako_<tag>_*.png
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "hako/dial_fixture.h"
-#include "platform/display/bitmap.h"
+#include "hako/hako_fixture.h"
 
 namespace {
 
-class DialShots : public hakotest::DialBoxTest {
+using Taps = std::vector<std::pair<std::string, int>>;  // a part in zoom view 1, its taps
+
+class BoxShots : public hakotest::BoxTest {
  protected:
-  void shot(const std::string& tag, const std::string& what) {
-    frames(1);
-    ASSERT_TRUE(rt->screenshot("/tmp/hako_" + tag + "_" + what + ".png"));
-  }
+  void shot(const std::string& tag, const std::string& what) { shotAs(tag, what); }
   void tapTimes(const std::string& path, int times) {
     for (int i = 0; i < times; ++i) {
-      tapAt(path);
+      const rt::Point p = centre(path);
+      press(p.x, p.y);  // a press of its own step, for the boxes that act on the press
       step();
+      release(p.x, p.y);
+      step(main->fps / 2 + 1);  // past a turn of 0.5 s
     }
   }
-  // The hint, answer, select and closed-box pictures side by side.
-  void pictures(const std::string& tag) {
-    box->visible = false;
-    double y = 10;
-    std::vector<rt::BitmapPtr> shown;
-    for (const char* name : {"BMP_HINT_", "BMP_ANSER_", "BMP_SELECT_HAKO_", "BMP_HAKO_"}) {
-      auto b = std::make_shared<rt::Bitmap>(lib().bitmapData(std::string(name) + tag), true);
-      b->x = 40;
-      b->y = y;
-      y += (b->bitmapData ? b->bitmapData->height() : 0) + 10;
-      stage().addChild(b);
-      shown.push_back(b);
-    }
-    shot(tag, "pictures");
-    for (auto& b : shown) stage().removeChild(b);
-    box->visible = true;
+  // The closed box, `before` (shots of its own), zoom view 1 at the start, `almost` tapped, then
+  // `last`, the solved view, the open box and the four pictures.
+  void series(const std::string& tag, const Taps& almost, const Taps& last, const std::function<void()>& before = {}) {
+    build(tag);
+    shot(tag, "closed");
+    if (before) before();
+    zoomIn();
+    shot(tag, "zoom_start");
+    for (const auto& [part, times] : almost) tapTimes("mc_kakudai1/" + part, times);
+    if (!last.empty()) shot(tag, "zoom_almost");
+    for (const auto& [part, times] : last) tapTimes("mc_kakudai1/" + part, times);
+    shot(tag, "zoom_solved");
+    step(2 * main->fps);
+    shot(tag, "open");
+    picturesShot(tag);
   }
 };
 
-TEST_F(DialShots, DISABLED_Dream) {
-  build("DREAM");
-  shot("DREAM", "closed");
-  zoomIn();
-  shot("DREAM", "zoom_start");
-  const std::string a = "mc_kakudai1/mc_panelHitArea";
-  tapTimes(a + "3", 1);
-  tapTimes(a + "1", 8);
-  tapTimes(a + "2", 2);
-  tapTimes(a + "4", 6);
-  tapTimes(a + "3", 8);
-  shot("DREAM", "zoom_almost");
-  tapTimes(a + "3", 1);
-  shot("DREAM", "zoom_solved");
-  step(2 * main->fps);
-  shot("DREAM", "open");
-  pictures("DREAM");
+TEST_F(BoxShots, DISABLED_Dream) {
+  series("DREAM", {{"mc_panelHitArea3", 1}, {"mc_panelHitArea1", 8}, {"mc_panelHitArea2", 2}, {"mc_panelHitArea4", 6}, {"mc_panelHitArea3", 8}},
+         {{"mc_panelHitArea3", 1}});
 }
 
-TEST_F(DialShots, DISABLED_Face) {
-  build("FACE");
-  shot("FACE", "closed");
-  tapAt("mc_gimic1OpenHitArea");
-  step();
-  shot("FACE", "drawer");
-  zoomIn();
-  shot("FACE", "zoom_start");
-  const std::string d = "mc_kakudai1/mc_panel";
-  tapTimes(d + "1", 8);
-  tapTimes(d + "2", 2);
-  tapTimes(d + "3", 6);
-  tapTimes(d + "4", 7);
-  shot("FACE", "zoom_solved");
-  step(2 * main->fps);
-  shot("FACE", "open");
-  pictures("FACE");
+TEST_F(BoxShots, DISABLED_Face) {
+  series("FACE", {{"mc_panel1", 8}, {"mc_panel2", 2}, {"mc_panel3", 6}, {"mc_panel4", 7}}, {}, [this] {
+    tapButton("mc_gimic1OpenHitArea");
+    shot("FACE", "drawer");
+  });
 }
 
-TEST_F(DialShots, DISABLED_Failed) {
-  build("FAILED");
-  shot("FAILED", "closed");
-  zoomIn();
-  shot("FAILED", "zoom_start");
-  const std::string d = "mc_kakudai1/mc_panel";
-  tapTimes(d + "1", 4);
-  tapTimes(d + "2", 6);
-  tapTimes(d + "3", 8);
-  tapTimes(d + "4", 9);
-  tapTimes(d + "5", 3);
-  shot("FAILED", "zoom_solved");
-  step(2 * main->fps);
-  shot("FAILED", "open");
-  pictures("FAILED");
+TEST_F(BoxShots, DISABLED_Failed) {
+  series("FAILED", {{"mc_panel1", 4}, {"mc_panel2", 6}, {"mc_panel3", 8}, {"mc_panel4", 9}, {"mc_panel5", 3}}, {});
 }
 
-TEST_F(DialShots, DISABLED_Brain) {
-  build("BRAIN");
-  shot("BRAIN", "closed");
-  zoomIn();
-  shot("BRAIN", "zoom_start");
-  const std::string d = "mc_kakudai1/mc_panel";
-  tapTimes(d + "1", 1);
-  tapTimes(d + "2", 7);
-  tapTimes(d + "4", 4);
-  tapTimes(d + "5", 6);
-  shot("BRAIN", "zoom_solved");
-  step(2 * main->fps);
-  shot("BRAIN", "open");
-  pictures("BRAIN");
+TEST_F(BoxShots, DISABLED_Brain) {
+  series("BRAIN", {{"mc_panel1", 1}, {"mc_panel2", 7}, {"mc_panel4", 4}, {"mc_panel5", 6}}, {});
+}
+
+TEST_F(BoxShots, DISABLED_Energy) {
+  series("ENERGY", {{"mc_panel1", 3}, {"mc_panel2", 5}, {"mc_panel3", 9}}, {{"mc_panel4", 2}});
+}
+
+TEST_F(BoxShots, DISABLED_Book) {
+  series("BOOK", {{"mc_panel1", 4}, {"mc_panel2", 4}, {"mc_panel3", 9}}, {{"mc_panel4", 1}}, [this] {
+    zoomIn(2);
+    shot("BOOK", "zoom2");
+    tapButton("button_kakudaiClose");
+  });
+}
+
+TEST_F(BoxShots, DISABLED_Alterego) {
+  series("ALTEREGO", {{"mc_panel2", 4}, {"mc_panel3", 8}, {"mc_panel4", 2}, {"mc_panel5", 6}, {"mc_panel6", 2}, {"mc_panel7", 3}}, {{"mc_panel8", 5}},
+         [this] {
+           zoomIn(2);
+           shot("ALTEREGO", "zoom2");
+           tapButton("button_kakudaiClose");
+         });
+}
+
+TEST_F(BoxShots, DISABLED_Hand) {
+  series("HAND", {{"mc_panel1", 4}, {"mc_panel2", 2}, {"mc_panel3", 1}, {"mc_panel4", 2}, {"mc_panel5", 5}}, {{"mc_panel6", 5}});
+}
+
+TEST_F(BoxShots, DISABLED_Lost) {
+  series("LOST", {{"mc_panel1", 2}, {"mc_panel3", 6}, {"mc_panel4", 4}, {"mc_panel5", 6}, {"mc_panel6", 6}}, {{"mc_panel7", 6}});
+}
+
+TEST_F(BoxShots, DISABLED_Destroy) {
+  series("DESTROY", {{"mc_panelHitArea2", 1}, {"mc_panelHitArea3", 2}, {"mc_panelHitArea4", 3}, {"mc_panelHitArea5", 4}}, {{"mc_panelHitArea6", 5}});
+}
+
+TEST_F(BoxShots, DISABLED_Crystal) {
+  series("CRYSTAL", {{"button_turnTable1", 4}, {"button_turnTable2", 6}, {"button_turnTable3", 4}}, {{"button_turnTable4", 1}});
 }
 
 }  // namespace

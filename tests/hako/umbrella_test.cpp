@@ -32,16 +32,6 @@ class UmbrellaBox : public hakotest::BoxTest {
   double stripX(int i) { return part("mc_dial" + std::to_string(i))->x; }
   std::vector<double> strips() { return {stripX(1), stripX(2), stripX(3)}; }
 
-  // One frame, then the dialog's step of the box with its reports read and zeroed.
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      frames(1);
-      standby.push_back(box->play_loop());
-      openStarts += box->notifyParentOpenStartFlg;
-      openEnds += box->notifyParentOpenEndFlg;
-      box->notifyParentOpenStartFlg = box->notifyParentOpenEndFlg = box->notifyParentItemGetFlg = 0;
-    }
-  }
   // A press and release on the centre of a part's bounds; the box takes it in the step after.
   void tapAt(const rt::DisplayObject& target) {
     const rt::Rect r = target.getBounds(nullptr);
@@ -70,8 +60,6 @@ class UmbrellaBox : public hakotest::BoxTest {
     if (const char* dir = std::getenv("MIRTE_SHOTS")) rt->screenshot(std::string(dir) + "/" + name + ".png");
   }
 
-  std::vector<bool> standby;
-  int openStarts = 0, openEnds = 0;
 };
 
 TEST_F(UmbrellaBox, BuiltByNameItStandsClosedAndItsZoomViewShowsTheStartFaces) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/display/movie_clip.h"
+#include "platform/library/class_registry.h"
 #include "support/runtime_fixture.h"
 
 using testing_support::RuntimeTest;
@@ -25,9 +26,27 @@ const char* kArt = R"({"symbols": {
         {"frame": 3, "duration": 2, "place": [{"symbol": "Dot", "name": "blink"}]}
       ]}
     ]},
+  "Joiner": {"kind": "clip", "class": "TimelineTestJoiner", "children": [{"symbol": "Dot", "name": "d"}]},
+  "Stand": {"kind": "clip", "frames": 4, "layers": [{"name": "a", "keys": [
+    {"frame": 1, "tween": true, "place": [{"symbol": "Joiner", "name": "j", "x": 10}, {"symbol": "Dot", "name": "plain", "x": 10}]},
+    {"frame": 4, "place": [{"symbol": "Joiner", "name": "j", "x": 40}, {"symbol": "Dot", "name": "plain", "x": 40}]}]}]},
   "Paw": {"kind": "clip", "frames": 6, "scripts": {"1": [["show", "p1"], ["hide", "p2"]], "4": [["hide", "p1"], ["show", "p2"]]},
     "children": [{"symbol": "Dot", "name": "p1"}, {"symbol": "Dot", "name": "p2"}]}
 }})";
+// Moves off and hides itself when it joins its parent, as a part parks itself under its placement.
+class TimelineTestJoiner : public rt::MovieClip {
+ public:
+  explicit TimelineTestJoiner(std::string_view symbol = "Joiner") : rt::MovieClip(symbol) {
+    joined_ = addEventListener(rt::EventType::ADDED, [this](rt::Event&) {
+      x = 2000;
+      visible = false;
+    });
+  }
+
+ private:
+  rt::ScopedConnection joined_;
+};
+RT_REGISTER_CLASS("TimelineTestJoiner", TimelineTestJoiner);
 }  // namespace
 
 class Timeline : public RuntimeTest {
@@ -118,6 +137,23 @@ TEST_F(Timeline, ATransformChangedByCodeIsLeftAloneAndCodeAddedChildrenStayOnTop
   mc->gotoAndStop(3);  // "blink" appears on a higher layer
   EXPECT_EQ(mc->getChildIndex(mine.get()), mc->numChildren() - 1);
   EXPECT_LT(mc->getChildIndex(mc->getChildByName("dot").get()), mc->getChildIndex(mc->getChildByName("blink").get()));
+}
+
+TEST_F(Timeline, AChildThatMovedOrHidItselfWhenItJoinedKeepsThatWhileAFreshOneMidTweenIsInterpolated) {
+  auto stand = lib().createClip("Stand");
+  stage().addChild(stand);
+  auto joiner = stand->child<rt::DisplayObject>("j");
+  ASSERT_TRUE(joiner);
+  for (int frame : {1, 2, 3, 4}) {
+    stand->gotoAndStop(frame);
+    EXPECT_EQ(joiner->x, 2000) << frame;
+    EXPECT_FALSE(joiner->visible) << frame;
+  }
+  mc->gotoAndStop(12);
+  mc->gotoAndStop(7);  // a new dot, halfway through the 5 -> 9 tween
+  EXPECT_DOUBLE_EQ(mc->child<rt::DisplayObject>("dot")->x, 30);
+  stand->gotoAndStop(3);
+  EXPECT_DOUBLE_EQ(stand->child<rt::DisplayObject>("plain")->x, 30);
 }
 
 TEST_F(Timeline, FrameOneScriptsRunAtTheNextTickUnlessThePlayheadMovesFirst) {

@@ -11,11 +11,11 @@
 namespace scenetest {
 namespace {
 
-constexpr double kSlotX = 320;
+constexpr double kSlotX = 570;
 constexpr double kSlotY = 980;
 // The finger point that puts the dragged key on the tutorial box's keyhole.
 constexpr double kKeyholeFingerX = 320;
-constexpr double kKeyholeFingerY = 600;
+constexpr double kKeyholeFingerY = 650;
 
 class Puzzle : public SceneTest {
  protected:

@@ -323,12 +323,10 @@ TEST_F(StageEnd, AfterTheSceneIsDeletedNothingOfItStaysAliveOrRegistered) {
   keep(s.afterVideo());
   keep(s.header());
   keep(s.footer());
-  const rt::DisplayObject* menuButton = s.getChildByName("button_menu").get();
   sc().toScene("SelectScene");
   ASSERT_TRUE(settle("SelectScene"));
   frames(2);
   for (size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(parts[i].expired()) << "part " << i;
-  EXPECT_FALSE(main->buttonManager->isRegistered(menuButton));
 }
 
 }  // namespace

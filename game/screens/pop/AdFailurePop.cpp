@@ -11,8 +11,7 @@ AdFailurePop::AdFailurePop(std::string_view symbol) : BasePop(symbol, 11, 18) {
 
 void AdFailurePop::open(int type) {
   openCommon();
-  _notifyParentAdActivate = 0;
-  closeRectan();
+  adsAtOpening();
   if (dialogMC) dialogMC->gotoAndStop(type);
 }
 

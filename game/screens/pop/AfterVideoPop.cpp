@@ -15,8 +15,7 @@ AfterVideoPop::AfterVideoPop(std::string_view symbol) : BasePop(symbol, 40, 112)
 
 void AfterVideoPop::popOpen() {
   openCommon();
-  _notifyParentAdActivate = 0;
-  closeRectan();
+  adsAtOpening();
 }
 
 void AfterVideoPop::changeButtonEnabled(bool on) {

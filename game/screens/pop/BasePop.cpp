@@ -1,9 +1,14 @@
 #include "screens/pop/BasePop.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "anim/AnimHelperManager.h"
 #include "context/GameContext.h"
 #include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "input/ButtonManager.h"
+#include "screens/pop/Placed.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -20,6 +25,10 @@ BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame)
   // Resting on frame 1 from the start, not only once its script has run.
   stop();
   park();
+  // Placed in a screen's layout, it is parked again after the placement.
+  placed_ = pop::whenPlaced(*this, [this] {
+    if (_stat == 0) park();
+  });
 }
 
 BasePop::~BasePop() = default;
@@ -66,6 +75,20 @@ int BasePop::takeButton() {
   const int code = buttonFlg;
   buttonFlg = 0;
   return code;
+}
+
+void BasePop::startFall(AnimHelperManager& anim, const std::shared_ptr<rt::DisplayObject>& picture, double landingY,
+                        double length) {
+  picture->visible = true;
+  picture->alpha = 0;
+  picture->y = landingY - length;
+  anim.setMoveGravity(picture, picture->x, landingY);
+}
+
+bool BasePop::fallStep(AnimHelperManager& anim, rt::DisplayObject* picture) {
+  anim.play_loop();
+  if (picture) picture->alpha = std::min(1.0, std::round(picture->alpha * 10 + 1) / 10);
+  return !anim.isMove();
 }
 
 void BasePop::addCloseButton(const std::shared_ptr<rt::MovieClip>& control, TouchCallback handler, double shrink) {

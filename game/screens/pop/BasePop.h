@@ -11,6 +11,7 @@
 #include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 
+class AnimHelperManager;
 class GameContext;
 
 // The base of the game's dialogs: a clip whose own timeline opens it (from "POP_OPEN" to the open
@@ -65,9 +66,21 @@ class BasePop : public rt::MovieClip {
   void dropButtons();
   // The dialogs' rectangle ad goes while a dialog opens.
   void closeRectan();
+  // The opening's part for the ads: the flag back to 0, the rectangle closed.
+  void adsAtOpening() {
+    _notifyParentAdActivate = 0;
+    closeRectan();
+  }
   void playSE(const std::string& id);
   // Copies the latched code and clears it.
   int takeButton();
+  // A picture landing in the dialog: shown at opacity 0, `length` pixels above landingY, falling
+  // there by gravity.
+  static void startFall(AnimHelperManager& anim, const std::shared_ptr<rt::DisplayObject>& picture, double landingY,
+                        double length);
+  // One step of the fall: the tween, and the opacity up a tenth (counted in tenths, so that ten
+  // steps read back exactly 1). True on the step in which the fall ends.
+  static bool fallStep(AnimHelperManager& anim, rt::DisplayObject* picture);
 
   GameContext* main;
   int _stat = 0;
@@ -82,6 +95,7 @@ class BasePop : public rt::MovieClip {
   void park();
 
   rt::LifeToken life_;
+  rt::ScopedConnection placed_;
   std::vector<rt::LifeToken> buttons_;
   std::vector<std::weak_ptr<rt::MovieClip>> buttonClips_;
 };

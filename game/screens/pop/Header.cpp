@@ -1,11 +1,14 @@
 #include "screens/pop/Header.h"
 
+#include <string>
+
 #include "anim/AnimHelperManager.h"
 #include "context/GameContext.h"
 #include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
-#include "platform/text/text_field.h"
 #include "platform/library/class_registry.h"
+#include "platform/text/text_field.h"
+#include "screens/pop/Placed.h"
 #include "save/Pro.h"
 #include "save/Tables.h"
 
@@ -13,14 +16,25 @@ RT_REGISTER_CLASS("Header", Header);
 
 Header::Header(std::string_view symbol)
     : rt::MovieClip(symbol), main(GameContext::current()), animHelper(std::make_unique<AnimHelperManager>()) {
-  if (main && main->pro) y -= main->pro->dispCorrectionY();
-  homeX = x;
-  homeY = y;
   stageTxt = requireChild<rt::TextField>("txt_stage");
-  if (stageTxt) stageTxt->mouseEnabled = false;
+  if (stageTxt) {
+    stageTxt->mouseEnabled = false;
+    stageTxt->embedFonts = true;
+  }
+  homeX_ = x;
+  homeY_ = y;
+  // The placement in the scene's layout gives the position after construction: the home is taken
+  // when the header first joins its parent.
+  placed_ = pop::whenPlaced(*this, [this] { takeHome(); });
 }
 
 Header::~Header() = default;
+
+void Header::takeHome() {
+  if (main && main->pro) y -= main->pro->dispCorrectionY();
+  homeX_ = x;
+  homeY_ = y;
+}
 
 void Header::changeStageData(int stageNo) {
   if (!stageTxt) return;
@@ -39,32 +53,39 @@ void Header::stageStartAnimEnd() {
   animStat = ANIM_END;
   animDelayCnt = 0;
   visible = true;
-  x = homeX;
+  x = homeX_;
 }
 
 bool Header::play_loop() {
-  if (animStat == ANIM_SLIDE_DELAY) {
-    const int fps = main ? main->fps : 24;
-    if (++animDelayCnt >= int(fps * 1.5)) {
-      animStat = ANIM_SLIDE_IN;
-      visible = true;
-      animHelper->setMoveEasing(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()), homeX, homeY, 0.9);
-      if (doorSoundSkipFlg == 0 && main) main->playSE("SE_DOOR_OPEN_CLOSE");
-      doorSoundSkipFlg = 0;
+  switch (animStat) {
+    case ANIM_SLIDE_DELAY: {
+      const int fps = main ? main->fps : 24;
+      if (++animDelayCnt >= static_cast<int>(fps * 1.5)) {
+        animStat = ANIM_SLIDE_IN;
+        visible = true;
+        animHelper->setMoveEasing(shared_from_this(), homeX_, homeY_, 0.9);
+        if (doorSoundSkipFlg == 0 && main) main->playSE("SE_DOOR_OPEN_CLOSE");
+        doorSoundSkipFlg = 0;
+      }
+      return true;
     }
-    return true;
+    case ANIM_SLIDE_IN:
+      animHelper->play_loop();
+      if (!animHelper->isMove()) stageStartAnimEnd();
+      return true;
+    default: return false;
   }
-  if (animStat == ANIM_SLIDE_IN) {
-    animHelper->play_loop();
-    if (!animHelper->isMove()) stageStartAnimEnd();
-    return true;
-  }
-  return false;
 }
 
 void Header::remove() {
+  homeX_ = homeY_ = 0;
   if (animHelper) animHelper->remove();
+  animHelper.reset();
   if (stageTxt) stageTxt->setText("");
-  if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(shared_from_this());
+  stageTxt.reset();
+  if (main && main->mcInBmpDisposer)
+    main->mcInBmpDisposer->deleteDisplayObject(shared_from_this());
+  else if (auto* p = parent())
+    p->removeChild(this);
   main = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/event.h"
 #include "platform/display/movie_clip.h"
 
 class AnimHelperManager;
@@ -11,9 +12,11 @@ namespace rt {
 class TextField;
 }
 
-// The play screen's top bar: stage number and title. At a stage's start it waits hidden, then
-// slides in from the left with the door sound. Stepped by the scene; play_loop is true while it
-// waits or slides.
+// The play screen's top bar: the stage number in two digits, an ideographic space and the stage's
+// title. At a stage's start it waits hidden off the left edge for one and a half seconds of steps,
+// then slides in to its home with the door sound (skipped once after doorSoundSkip). On a taller
+// screen it sits higher by the layout's vertical correction. Stepped by the scene; play_loop is true
+// while the header waits or slides.
 class Header : public rt::MovieClip {
  public:
   static constexpr std::string_view SYMBOL = "Header";
@@ -31,15 +34,22 @@ class Header : public rt::MovieClip {
   void changeStageData(int stageNo);
   void doorSoundSkip() { doorSoundSkipFlg = 1; }
 
+  // Inspection.
   int animation() const { return animStat; }
+  double homeX() const { return homeX_; }
+  double homeY() const { return homeY_; }
 
  private:
+  // Moves up by the layout's correction and takes the place as home.
+  void takeHome();
+
   GameContext* main;
   int animStat = ANIM_END;
   int animDelayCnt = 0;
   int doorSoundSkipFlg = 0;
-  double homeX = 0;
-  double homeY = 0;
   std::unique_ptr<AnimHelperManager> animHelper;
   std::shared_ptr<rt::TextField> stageTxt;
+  double homeX_ = 0;
+  double homeY_ = 0;
+  rt::ScopedConnection placed_;
 };

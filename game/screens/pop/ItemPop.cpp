@@ -1,8 +1,5 @@
 #include "screens/pop/ItemPop.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "anim/AnimHelperManager.h"
 #include "context/GameContext.h"
 #include "frame/McInBmpDisposer.h"
@@ -64,8 +61,7 @@ void ItemPop::hidePictures() {
 void ItemPop::popOpen(const std::string& stageTag, int itemNo) {
   const bool opened = openCommon();
   dispItemNo = itemNo;
-  _notifyParentAdActivate = 0;
-  closeRectan();
+  adsAtOpening();
   if (nameMC) nameMC->visible = false;
   if (newMC) newMC->visible = false;
   if (nameTxt) nameTxt->setText(main && main->dataTable ? main->dataTable->getItemName(stageTag, itemNo) : "");
@@ -117,20 +113,14 @@ void ItemPop::startFall() {
     if (nameMC) nameMC->visible = true;
     return;
   }
-  item->visible = true;
-  item->alpha = 0;
-  item->y = defaultPosY - MOVE_LENGTH;
-  animHelper->setMoveGravity(item, item->x, defaultPosY);
+  BasePop::startFall(*animHelper, item, defaultPosY, MOVE_LENGTH);
   animStat = ANIM_FALL;
 }
 
 void ItemPop::play_loop() {
   const int code = takeButton();
   if (animStat == ANIM_FALL) {
-    animHelper->play_loop();
-    if (const std::shared_ptr<ITEM_BASE>& item = picture(dispItemNo))
-      item->alpha = std::min(1.0, std::round(item->alpha * 10 + 1) / 10);
-    if (!animHelper->isMove()) {
+    if (fallStep(*animHelper, picture(dispItemNo).get())) {
       animStat = ANIM_END;
       if (nameMC) nameMC->visible = true;
       if (newDispFlg == 1) {
