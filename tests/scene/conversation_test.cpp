@@ -31,7 +31,7 @@ class Conversation : public SceneTest {
   }
   std::vector<std::string> loggedTexts() {
     std::vector<std::string> out;
-    for (const auto& r : scene().note()->logRows()) out.push_back(r.text);
+    for (const auto& e : logEntries(scene().note()->logStr())) out.push_back(e.text);
     return out;
   }
   std::string shownText() { return scene().window()->body()->text(); }

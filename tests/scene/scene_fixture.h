@@ -10,6 +10,7 @@
 #include "frame/MainShori.h"
 #include "frame/frame_fixture.h"
 #include "input/MyClickManager.h"
+#include "platform/text/markup.h"
 #include "save/Pro.h"
 #include "save/SaveDataManager.h"
 #include "save/Tables.h"
@@ -39,6 +40,35 @@ inline std::vector<ScenarioRow> block(std::vector<ScenarioRow> rows) {
   out.push_back({"+", "+", "+"});
   return out;
 }
+// One logged line of the notebook's markup, read back as plain text: the speaker and the line (the
+// after-story separator has no speaker).
+struct LogEntry {
+  std::string name;
+  std::string text;
+};
+inline std::vector<LogEntry> logEntries(const std::string& markup) {
+  std::string plain;
+  for (const rt::TextRun& run : rt::parseMarkup(markup, rt::CharFormat{}).runs) plain += run.text;
+  std::vector<LogEntry> out;
+  std::string::size_type at = 0;
+  while (at < plain.size()) {
+    auto end = plain.find("\n\n", at);
+    if (end == std::string::npos) end = plain.size();
+    std::string entry = plain.substr(at, end - at);
+    at = end + 2;
+    LogEntry e;
+    if (entry.rfind("【", 0) == 0) {
+      const auto close = entry.find("】");
+      e.name = entry.substr(std::string("【").size(), close - std::string("【").size());
+      e.text = entry.substr(close + std::string("】\n").size());
+    } else {
+      e.text = entry;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
 // The file row of the n-th row given to block() (from 0).
 constexpr int row(int n) { return n + 2; }
 
@@ -82,6 +112,7 @@ class SceneAd : public frametest::FakeAdManager {
 
 class SceneTest : public frametest::MainTest {
  protected:
+
   static constexpr double kWindowX = 320;
   static constexpr double kWindowY = 808;
 

@@ -13,6 +13,8 @@
 #include "screens/pop/ItemPop.h"
 #include "screens/pop/MenuPop.h"
 #include "screens/pop/NotePop.h"
+#include "platform/text/text_field.h"
+#include "screens/pop/ResultLogPop.h"
 #include "screens/pop/ResultPop.h"
 #include "screens/pop/StorySkipPop.h"
 
@@ -55,6 +57,14 @@ class StageEnd : public SceneTest {
   void settlePop(BasePop& pop) {
     for (int i = 0; i < 60 && pop.isPlaying(); ++i) frames(1);
   }
+  // The result's background frame: the timing it was opened with.
+  static int resultTiming(GameScene& s) { return s.result()->child<rt::MovieClip>("mc_haikei")->currentFrame(); }
+  // The text its log shows.
+  static std::string resultLogText(GameScene& s) {
+    auto container = s.result()->resultLog()->child<rt::MovieClip>("mc_container");
+    auto text = container ? container->child<rt::TextField>("txt_log") : nullptr;
+    return text ? text->text() : std::string();
+  }
   bool changingTo(int stageNo) { return sc().changing() && main->saveDataManager->stageSelectNo() == stageNo; }
 };
 
@@ -63,9 +73,8 @@ TEST_F(StageEnd, TheClosingEndOpensTheResultWithTheLogOrTheOffer) {
   EXPECT_EQ(s.stat(), GameScene::STAT_SCENARIO_2) << "the scene stays in 14";
   ASSERT_TRUE(s.result());
   EXPECT_GT(s.result()->stat(), 0);
-  EXPECT_EQ(s.result()->timing(), Tables::RESULT_TIMING_SCENARIO);
-  EXPECT_EQ(s.result()->log(), s.note()->logStr());
-  EXPECT_NE(s.result()->log().find("閉"), std::string::npos);
+  EXPECT_EQ(resultTiming(s), Tables::RESULT_TIMING_SCENARIO);
+  EXPECT_NE(resultLogText(s).find("閉"), std::string::npos) << "the notebook's log handed on";
   EXPECT_FALSE(s.afterVideo());
 }
 
@@ -76,7 +85,7 @@ TEST_F(StageEnd, DecliningTheOfferOpensTheResultAboveIt) {
   s.afterVideo()->notifyParentNotInterested = 1;
   frames(1);
   ASSERT_TRUE(s.result());
-  EXPECT_EQ(s.result()->timing(), Tables::RESULT_TIMING_SCENARIO);
+  EXPECT_EQ(resultTiming(s), Tables::RESULT_TIMING_SCENARIO);
   EXPECT_GT(s.afterVideo()->stat(), 0) << "the offer stays beneath";
   EXPECT_GT(s.getChildIndex(s.result().get()), s.getChildIndex(s.afterVideo().get()));
 }
@@ -114,14 +123,14 @@ TEST_P(AfterStoryVideo, TheOffersVideoEachWay) {
   EXPECT_EQ(main->afterView, finished ? 1 : 0);
   EXPECT_EQ(stageSet().phase(), finished ? STAGE_BASE::STAT_SCENARIO_3 : STAGE_BASE::STAT_SCENARIO_2);
   if (!finished) return;
-  EXPECT_EQ(s.note()->logRows().back().text, std::string(46, '-'));
+  EXPECT_EQ(logEntries(s.note()->logStr()).back().text, std::string(46, '-'));
   EXPECT_EQ(main->saveDataManager->getAfterViewed(1), 1);
   EXPECT_FALSE(s.slot()->visible);
   ASSERT_TRUE(runTo(GameScene::STAT_SCENARIO_3, 200)) << "when the offer has closed";
   nextLine();
   frames(1);
   ASSERT_TRUE(s.result());
-  EXPECT_EQ(s.result()->timing(), Tables::RESULT_TIMING_AFTER);
+  EXPECT_EQ(resultTiming(s), Tables::RESULT_TIMING_AFTER);
 }
 
 const auto kVideoCases = ::testing::Values(
@@ -151,6 +160,8 @@ TEST_P(HintVideo, TheNotebooksVideoEachWay) {
   EXPECT_EQ(sceneAd->rewardEvents, c.ready ? std::vector<std::string>{"StageHint"} : std::vector<std::string>{});
   EXPECT_EQ(failureForm(), c.failure);
   EXPECT_TRUE(s.note()->mouseChildren) << "enabled again";
+  const bool finished = std::string(c.result) == "finished" && c.ready;
+  EXPECT_EQ(main->saveDataManager->getHintAnsStat(1), finished ? 1 : 0) << "the hint unlocked only by a finished video";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, HintVideo, kVideoCases, videoName);
@@ -158,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Scene, HintVideo, kVideoCases, videoName);
 TEST_F(StageEnd, TheHintVideosEventNameFollowsTheHintState) {
   GameScene& s = play();
   sceneAd->rewardReady = true;
+  sceneAd->rewardResult = "canceled";  // nothing unlocked by the videos themselves
   for (int stat = 0; stat <= 2; ++stat) {
     if (stat > 0) main->saveDataManager->changedHintAnsStat(1);
     s.note()->notifyParentAdView(1);

@@ -169,7 +169,7 @@ TEST_P(EntryModes, LayoutFirstStateMusicFlagsAndLog) {
   EXPECT_EQ(s.slot()->visible, c.slotShown);
   EXPECT_EQ(main->afterView, c.afterView);
   std::vector<std::string> names;
-  for (const auto& r : s.note()->logRows()) names.push_back(r.name);
+  for (const auto& e : logEntries(s.note()->logStr())) names.push_back(e.name);
   EXPECT_EQ(names, c.logged);
   const uint64_t door = played("SE_DOOR_OPEN_CLOSE");
   ASSERT_TRUE(runTo(GameScene::STAT_BEGIN_FADE_DELAY));

@@ -8,30 +8,50 @@
 #include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "input/ButtonManager.h"
+#include "platform/app/runtime.h"
+#include "platform/library/library.h"
 #include "screens/pop/Placed.h"
 #include "services/AdManager.h"
 
 namespace {
 constexpr double kShrink = 0.9;
-}
 
-BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame)
+// The symbol's clip (a placeholder when the library lacks it); none for an empty name.
+std::shared_ptr<const rt::ClipDef> clipOf(std::string_view symbol) {
+  rt::Runtime* r = rt::Runtime::current();
+  if (symbol.empty() || !r) return nullptr;
+  if (auto def = r->library().clipDef(symbol)) return def;
+  return r->library().placeholderDef(symbol);
+}
+}  // namespace
+
+BasePop::BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame, bool withBody)
     : rt::MovieClip(symbol), main(GameContext::current()) {
   addFrameScript(1, life_.guard([this] { stop(); }));
   addFrameScript(openEndFrame, life_.guard([this] { openEnd(); }));
   addFrameScript(closeEndFrame, life_.guard([this] { frameEnd(); }));
-  dialogMC = requireChild<rt::MovieClip>("mc_dialog");
+  if (withBody) dialogMC = requireChild<rt::MovieClip>("mc_dialog");
   haikeiMC = requireChild<rt::MovieClip>("mc_haikei");
   // Resting on frame 1 from the start, not only once its script has run.
   stop();
   park();
+  parkWhenPlaced();
+}
+
+BasePop::BasePop(std::string_view symbol) : rt::MovieClip(clipOf(symbol)), main(GameContext::current()) {
+  stop();
+  park();
+  parkWhenPlaced();
+}
+
+BasePop::~BasePop() = default;
+
+void BasePop::parkWhenPlaced() {
   // Placed in a screen's layout, it is parked again after the placement.
   placed_ = pop::whenPlaced(*this, [this] {
     if (_stat == 0) park();
   });
 }
-
-BasePop::~BasePop() = default;
 
 void BasePop::park() {
   visible = false;

@@ -48,8 +48,11 @@ class BasePop : public rt::MovieClip {
 
  protected:
   // A timeline dialog of the symbol: frame 1 stops, openEndFrame ends the opening, closeEndFrame the
-  // closing. Parked and closed.
-  BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame);
+  // closing. Parked and closed. Without a body, mc_dialog is not looked up.
+  BasePop(std::string_view symbol, int openEndFrame, int closeEndFrame, bool withBody = true);
+  // A dialog that code shows and hides: no frame actions, no body, the background set by the
+  // subclass. Parked and closed. An empty symbol gives an empty clip.
+  explicit BasePop(std::string_view symbol);
 
   // A press-shrink button (shrink 0.9) whose tap latches code; sound: none for the standard click,
   // "" for silence. A missing button registers nothing.
@@ -93,6 +96,7 @@ class BasePop : public rt::MovieClip {
 
  private:
   void park();
+  void parkWhenPlaced();
 
   rt::LifeToken life_;
   rt::ScopedConnection placed_;
