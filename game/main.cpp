@@ -1,9 +1,14 @@
+#include <string>
+
+#include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
+#include "frame/MainShori.h"
 #include "frame/SceneController.h"
 #include "save/SaveDataManager.h"
 #include "screens/GameScene.h"
 #include "services/AdManager.h"
 #include "services/AppServer.h"
+#include "services/MyShare.h"
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/app/runtime.h"
@@ -11,6 +16,19 @@
 #include "platform/library/library.h"
 #include "platform/app/services.h"
 #include "platform/sys/url.h"
+
+namespace {
+
+// The library name of a picture the bitmap cache handed out, "" when it did not.
+std::string pictureName(const rt::BitmapDataPtr& picture) {
+  Main* main = Main::getInstance();
+  if (!picture || !main || !main->bitmapDataMaster) return {};
+  for (const auto& [key, image] : main->bitmapDataMaster->entries())
+    if (image == picture) return key.substr(0, key.rfind("_SIZE_"));
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   rt::AppOptions options = rt::parseCommandLine(argc, argv);
@@ -50,6 +68,10 @@ int main(int argc, char** argv) {
       j["curtainShown"] = main->sceneController && main->sceneController->loading->isShown();
       // An own promotion (the full-screen ad or the wall) is up or loading over the scene.
       j["ownAdShown"] = main->adManager && (main->adManager->_is_disp_jishaZengamen() || main->adManager->_is_disp_jishaWall());
+      if (main->mainShori && main->mainShori->share && main->mainShori->share->lastShared()) {
+        const MyShare::Shared& shared = *main->mainShori->share->lastShared();
+        j["lastShare"] = {{"text", shared.message}, {"picture", pictureName(shared.picture)}, {"link", shared.link}};
+      }
       return j;
     });
     driver.addState("progress", [] {
@@ -65,6 +87,7 @@ int main(int argc, char** argv) {
       j["lastStageNo"] = main->saveDataManager->lastStageNo();
       j["tutorialEnd"] = main->saveDataManager->isTutorialEnd();
       j["reviewFlg"] = main->saveDataManager->reviewFlg();
+      j["writeSpeedStat"] = main->saveDataManager->writeSpeedStat();
       return j;
     });
     driver.addState("game", [] {

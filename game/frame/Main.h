@@ -37,6 +37,7 @@ class Main : public rt::MovieClip, public GameContext {
  public:
   static constexpr std::string_view PRODUCTION_DOMAIN = "app.mirte-do.jp";
   static constexpr std::string_view PUSH_DOMAIN = "push.mirte-do.jp";
+  static constexpr std::string_view WEB_SITE = "https://www.mirte-do.jp/";
   static constexpr int stageHeight = 1120;
   static constexpr int stageWidth = 640;
   static constexpr int64_t INTER_AD_MIN_SEC = 120;
@@ -55,6 +56,7 @@ class Main : public rt::MovieClip, public GameContext {
   std::string domain;
   std::string push_client_id = "1";
   std::string push_domain;
+  std::string webSite{WEB_SITE};  // the maker's web site (the privacy page)
   unsigned rebootMinutes = 15;
   std::shared_ptr<ObiMC> obiMC;
   int afterView = 0;

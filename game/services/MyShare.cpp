@@ -27,6 +27,7 @@ void MyShare::shareStrImage(const std::string& message, rt::BitmapDataPtr pictur
   logDebug("msg = " + message);
   logDebug(std::string("img = ") + (picture ? "bitmap" : "null"));
   logDebug("url = " + link);
+  last_ = Shared{message, picture, link};
   if (!isSupportedPlatform) {
     logInfo("この端末はサポートされていません。");
     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/SystemBaseClass.h"
@@ -18,7 +19,16 @@ class MyShare : public SystemBaseClass {
   void shareStrImage(const std::string& message, rt::BitmapDataPtr picture = nullptr, const std::string& link = "");
   bool isSupported() const { return isSupportedPlatform; }
 
+  // What was last handed to shareStrImage, with or without a sheet (the state dump, tests).
+  struct Shared {
+    std::string message;
+    rt::BitmapDataPtr picture;
+    std::string link;
+  };
+  const std::optional<Shared>& lastShared() const { return last_; }
+
  private:
   std::shared_ptr<ShareSheet> sheet_;
+  std::optional<Shared> last_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

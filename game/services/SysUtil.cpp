@@ -2,10 +2,12 @@
 
 #include "frame/Log.h"
 #include "context/GameContext.h"
+#include "frame/Main.h"
 #include "frame/MainShori.h"
 #include "frame/Utilities.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
+#include "platform/sys/url.h"
 #include "services/AppServer.h"
 #include "services/MyAnalytics.h"
 #include "services/MyShare.h"
@@ -35,17 +37,26 @@ void SysUtil::openUrl(const std::string& url) {
   if (runtime && runtime->services().urls) runtime->services().urls->open(url);
 }
 
-void SysUtil::openPrivacyPolicy() { openUrl(std::string(SITE_URL) + "app_p/privacy.html"); }
-
-void SysUtil::openReview() {
-  const AppServer server = AppServer::fromMain();
-  openUrl(server.url("api_v1/review.php?app_id=" + std::to_string(server.appID)));
+std::string SysUtil::privacyPolicyUrl() {
+  const Main* main = Main::getInstance();
+  return AppServer::rootOf(main ? main->webSite : std::string(Main::WEB_SITE)) + "app_p/privacy.html";
 }
 
-void SysUtil::openLineFriend() {
+std::string SysUtil::reviewUrl() {
   const AppServer server = AppServer::fromMain();
-  openUrl(server.url("zt-friend?" + std::to_string(server.appID) + "-banner"));
+  return rt::buildUrl(server.url("api_v1/review.php"), {{"app_id", std::to_string(server.appID)}});
 }
+
+std::string SysUtil::lineFriendUrl() {
+  const AppServer server = AppServer::fromMain();
+  return server.url("zt-friend") + "?" + rt::percentEncode(std::to_string(server.appID) + "-banner");
+}
+
+void SysUtil::openPrivacyPolicy() { openUrl(privacyPolicyUrl()); }
+
+void SysUtil::openReview() { openUrl(reviewUrl()); }
+
+void SysUtil::openLineFriend() { openUrl(lineFriendUrl()); }
 
 void SysUtil::openShare(const std::string& message, rt::BitmapDataPtr picture, const std::string& link) {
   if (auto* shori = GameContext::currentMainShori(); shori && shori->share) shori->share->shareStrImage(message, picture, link);

@@ -5,16 +5,19 @@
 #include "platform/display/bitmap.h"
 
 // The link and event facade of the screens, dialogs and progress model: pages in the system
-// browser (http and https only, through the runtime's URL opener), the share sheet, and usage
-// events with their names built here.
+// browser (http and https only, through the runtime's URL opener, which starts no shell), the share
+// sheet, and usage events with their names built here. The review and friend pages lie under the
+// app server's root (the one MyHTTP requests under), the privacy page on the maker's web site
+// (`webSite` of Main); query values are percent-encoded.
 class SysUtil {
  public:
-  // The maker's web site (a setting).
-  static constexpr const char* SITE_URL = "https://www.mirte-do.jp/";
-
   static void openPrivacyPolicy();
   static void openReview();
   static void openLineFriend();
+  // The addresses the three openers open.
+  static std::string privacyPolicyUrl();
+  static std::string reviewUrl();
+  static std::string lineFriendUrl();
   static void openShare(const std::string& message, rt::BitmapDataPtr picture = nullptr, const std::string& link = "");
   // The contact page needs a server-access component that this app lacks: an error line, nothing
   // opened.

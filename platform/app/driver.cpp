@@ -116,8 +116,27 @@ Driver::Driver(Runtime& rt) : rt_(rt) {
     addCommand(name, [this, builtin = fn](CommandArgs& a, std::string& error) { return (this->*builtin)(a, error); });
 }
 
+namespace {
+// Where the line's comment begins: the first "#" outside a double-quoted JSON string.
+size_t commentStart(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '#') {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+}  // namespace
+
 bool Driver::runLine(const std::string& raw) {
-  std::string line = raw.substr(0, raw.find('#'));
+  std::string line = raw.substr(0, commentStart(raw));
   std::istringstream in(line);
   std::string cmd;
   if (!(in >> cmd)) return true;
@@ -252,13 +271,22 @@ bool Driver::untilExists(CommandArgs& a, std::string& error) {
   return true;
 }
 
-// expect-prop PATH PROPERTY VALUE [TOLERANCE]
+// expect-prop PATH PROPERTY VALUE [TOLERANCE]; a VALUE beginning with a double quote is a JSON
+// string to the end of the line (a text with blanks or line breaks).
 bool Driver::expectProp(CommandArgs& a, std::string& error) {
   std::string w, prop, want;
   double tolerance = 0;
-  if (!a.word(w) || !a.word(prop) || !a.word(want))
-    return failWith(error, "expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
-  if (!a.number(tolerance)) tolerance = 0;
+  if (!a.word(w) || !a.word(prop)) return failWith(error, "expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
+  const std::string tail = a.rest();
+  if (tail.starts_with('"')) {
+    const nlohmann::json quoted = nlohmann::json::parse(tail, nullptr, false);
+    if (!quoted.is_string()) return failWith(error, "expect-prop: " + tail + " is not a JSON string");
+    want = quoted.get<std::string>();
+  } else {
+    CommandArgs values(a.name(), tail);
+    if (!values.word(want)) return failWith(error, "expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
+    if (!values.number(tolerance)) tolerance = 0;
+  }
   auto obj = find(w);
   if (!obj) return failWith(error, "expect-prop: nothing at " + w);
   const PropertyInfo* info = findProperty(prop);

@@ -103,6 +103,8 @@ TEST_F(UfoBox, OverlappingTapAreasAllStepAtOnePressEachWithItsSound) {
   box = std::make_shared<HAKO_UFO>("UFO_OVERLAP");
   place();
   zoomIn();
+  // Every sound start counts in the play sequence: the title's music has started before.
+  ASSERT_TRUE(settle("TitleScene"));
   // One area alone first, so that the play sequence counts from this box's last sound.
   const MySound* light = main->soundMaster->sm->se("SE_LIGHT_UP");
   ASSERT_TRUE(light);

@@ -9,6 +9,7 @@
 #include "platform/app/app_main.h"
 #include "platform/app/driver.h"
 #include "platform/display/stage.h"
+#include "platform/text/text_field.h"
 #include "support/golden.h"
 #include "support/runtime_fixture.h"
 
@@ -79,6 +80,29 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"until /closes 1 3e9\n", "until needs KEY VALUE MAXFRAMES"},
       // Invalid UTF-8 in the wanted value ends in a message, not an exception.
       {"expect /closes \xec\xec\n", "/closes is 0, not "},
+  };
+  for (auto& c : cases) {
+    EXPECT_FALSE(driver->runScript(c.script));
+    EXPECT_NE(driver->error().find(c.expect), std::string::npos) << driver->error();
+  }
+}
+
+TEST_F(DriverScripts, AQuotedTextIsAJsonStringToTheEndOfTheLine) {
+  auto field = std::make_shared<rt::TextField>();
+  field->name = "txt_share";
+  field->setText("stage 07\u3000黒猫と  小さな鍵\n#ミルテ堂");
+  std::dynamic_pointer_cast<rt::DisplayObjectContainer>(driver->find("GameScene"))->addChild(field);
+  // A "#" inside the quotes is text, after them a comment.
+  ASSERT_TRUE(driver->runScript(
+      "expect-prop GameScene/txt_share text \"stage 07\u3000黒猫と  小さな鍵\\n#ミルテ堂\"  # the \"shown\" text\n"))
+      << driver->error();
+  struct Case {
+    const char* script;
+    const char* expect;
+  } cases[] = {
+      {"expect-prop GameScene/txt_share text \"stage 07\"\n", "txt_share text is \"stage 07"},
+      {"expect-prop GameScene/txt_share text \"unclosed\n", "is not a JSON string"},
+      {"expect-prop GameScene/txt_share text\n", "expect-prop needs PATH PROPERTY VALUE"},
   };
   for (auto& c : cases) {
     EXPECT_FALSE(driver->runScript(c.script));

@@ -240,6 +240,8 @@ TEST_F(HakoPopTest, TheIdleInterstitialComesBackAtTheCloseOnlyOutsideTestMode) {
     bool houchi;
   } cases[] = {{1, "button_storeBack", false}, {1, "button_comp", false},
                {0, "button_storeBack", true}, {0, "button_comp", true}};
+  // The title sets the test mode from the stored switch at its start: it has started before.
+  ASSERT_TRUE(frametest::MainTest::settle("TitleScene"));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.leave) + " in test mode " + std::to_string(c.testMode));
     // A fresh scene's dialog and box each time (an opened box stays open).

@@ -154,6 +154,8 @@ TEST_F(ResultPopTest, TapsInTheRevealDoNothingAndARepeatedOpeningIsIgnored) {
 }
 
 TEST_F(ResultPopTest, TheRectangleComesBackAfterEachChildDialogCloses) {
+  // The share and messenger dialogs open over frames 2-11 and close over 12-18.
+  constexpr int kChildStretch = 12;
   auto pop = make();
   pop->popOpen(12, Tables::RESULT_TIMING_SCENARIO);
   reveal(*pop);
@@ -164,24 +166,27 @@ TEST_F(ResultPopTest, TheRectangleComesBackAfterEachChildDialogCloses) {
 
   tapPart(*pop, "button_share");
   ASSERT_TRUE(pop->share());
-  EXPECT_EQ(pop->share()->loadedStageNo, 12);
+  EXPECT_TRUE(pop->share()->shareText().starts_with("stage 12\u3000")) << pop->share()->shareText();
   EXPECT_EQ(pop->share()->stat(), 1);
   EXPECT_FALSE(ad().isShownRectan()) << "the share dialog hides the rectangle";
+  frames(kChildStretch);  // its opening; a close asked for during it is ignored
   pop->share()->onClose(close);
-  frames(2);
+  frames(kChildStretch);
   EXPECT_EQ(pop->share()->stat(), 0);
   EXPECT_TRUE(ad().isShownRectan());
   const auto first = pop->share();
   tapPart(*pop, "button_share");
   EXPECT_EQ(pop->share(), first) << "built once";
 
+  frames(kChildStretch);
   pop->share()->onClose(close);
-  frames(2);
+  frames(kChildStretch);
   tapPart(*pop, "button_lineAt");
   ASSERT_TRUE(pop->lineAt());
   EXPECT_FALSE(ad().isShownRectan());
+  frames(kChildStretch);
   pop->lineAt()->onClose(close);
-  frames(2);
+  frames(kChildStretch);
   EXPECT_TRUE(ad().isShownRectan());
 
   tapPart(*pop, "button_log");

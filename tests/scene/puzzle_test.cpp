@@ -117,11 +117,7 @@ TEST_F(Puzzle, ABlockingDialogDropsThePointerCodes) {
       s.note()->stat();
     }
     if (which == 1) closeItemDialog();
-    if (which == 2) {
-      for (int i = 0; i < 20 && s.menu()->isPlaying(); ++i) frames(1);
-      s.menu()->closeCommon();
-      for (int i = 0; i < 20 && s.menu()->stat() > 0; ++i) frames(1);
-    }
+    if (which == 2) closeMenu();
   }
   press(kSlotX, kSlotY);
   EXPECT_TRUE(dragging()) << "with the dialogs closed";

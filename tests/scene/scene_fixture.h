@@ -18,6 +18,7 @@
 #include "screens/GameScene.h"
 #include "screens/ItemMC.h"
 #include "screens/ItemWaku.h"
+#include "screens/pop/MenuPop.h"
 #include "sound/MySound.h"
 #include "sound/MySoundManager.h"
 #include "sound/SoundMaster.h"
@@ -169,6 +170,14 @@ class SceneTest : public frametest::MainTest {
     finishLine();
     tapWindow();
     frames(2);
+  }
+  // The open menu closed by its close button once its panels have slid in.
+  void closeMenu() {
+    MenuPop& menu = *scene().menu();
+    for (int i = 0; i < 30 && menu.animStat() != MenuPop::ANIM_NONE; ++i) frames(1);
+    const rt::Rect r = menu.getChildByName("button_close")->getBounds(nullptr);
+    tap(r.x + r.width / 2, r.y + r.height / 2);
+    for (int i = 0; i < 30 && menu.stat() > 0; ++i) frames(1);
   }
   // The play sequence of a sound effect, which every play of it renews.
   uint64_t played(const std::string& id) {

@@ -111,11 +111,7 @@ TEST_F(StateTable, AMenuPressIsTakenOnlyInTheStatesThatAllowIt) {
       tapMenu();
       frames(1);
       if (s.stat() == stat || s.menu()->stat() > 0) opened[stat] = s.menu()->stat() > 0;
-      if (s.menu()->stat() > 0) {
-        for (int k = 0; k < 20 && s.menu()->isPlaying(); ++k) frames(1);
-        s.menu()->closeCommon();
-        for (int k = 0; k < 10 && s.menu()->stat() > 0; ++k) frames(1);
-      }
+      if (s.menu()->stat() > 0) closeMenu();
     }
     if (stat == GameScene::STAT_SCENARIO_1 || stat == GameScene::STAT_SCENARIO_CM) nextLine();
     if (stat == GameScene::STAT_OPENING_BOX && opened.count(stat)) {

@@ -112,4 +112,37 @@ TEST_F(Share, TheFacadeBuildsEventNamesAndPageAddresses) {
                                                         "https://www.mirte-do.jp/app_p/privacy.html"}));
 }
 
+TEST_F(Share, ThePageOpenersBuildOnTheSettingsAndRefuseEveryOtherScheme) {
+  start();
+  auto& opener = dynamic_cast<rt::RecordingUrlOpener&>(*rt->services().urls);
+  struct Case {
+    const char* domain;
+    const char* webSite;
+    std::vector<std::string> opened;  // review, friend page, privacy page; only those let out
+  } cases[] = {
+      {"app.mirte-do.jp", "https://www.mirte-do.jp/",
+       {"https://app.mirte-do.jp/api_v1/review.php?app_id=191", "https://app.mirte-do.jp/zt-friend?191-banner",
+        "https://www.mirte-do.jp/app_p/privacy.html"}},
+      {"https://app.example.jp/base", "www.example.jp",
+       {"https://app.example.jp/base/api_v1/review.php?app_id=191", "https://app.example.jp/base/zt-friend?191-banner",
+        "https://www.example.jp/app_p/privacy.html"}},
+      {"ftp://files.example.jp/", "javascript:alert(1)//", {}},
+      {"file:///etc/", "file:///home/", {}},
+      // Handed on as one argument, never through a shell: nothing in it is run or expanded.
+      {"http://127.0.0.1:1/", "https://www.example.jp/$(reboot);x=`id`/",
+       {"http://127.0.0.1:1/api_v1/review.php?app_id=191", "http://127.0.0.1:1/zt-friend?191-banner",
+        "https://www.example.jp/$(reboot);x=`id`/app_p/privacy.html"}},
+  };
+  for (const Case& c : cases) {
+    main->domain = c.domain;
+    main->webSite = c.webSite;
+    const size_t before = opener.opened().size();
+    SysUtil::openReview();
+    SysUtil::openLineFriend();
+    SysUtil::openPrivacyPolicy();
+    const std::vector<std::string> opened(opener.opened().begin() + static_cast<long>(before), opener.opened().end());
+    EXPECT_EQ(opened, c.opened) << c.domain << " " << c.webSite;
+  }
+}
+
 }  // namespace

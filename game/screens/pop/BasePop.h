@@ -46,6 +46,15 @@ class BasePop : public rt::MovieClip {
   void notifyParentAdActivate(int value) { _notifyParentAdActivate = value; }
   virtual void remove();
 
+  // A dialog built at its first use: parked, named for scripts and added on top of the owner.
+  template <class Pop>
+  static std::shared_ptr<Pop> addTo(rt::DisplayObjectContainer& owner, std::string_view name) {
+    auto pop = std::make_shared<Pop>();
+    pop->name = std::string(name);
+    owner.addChild(pop);
+    return pop;
+  }
+
  protected:
   // A timeline dialog of the symbol: frame 1 stops, openEndFrame ends the opening, closeEndFrame the
   // closing. Parked and closed. Without a body, mc_dialog is not looked up.

@@ -1,23 +1,24 @@
 #pragma once
 
+#include <memory>
+#include <string_view>
+
 #include "screens/pop/BasePop.h"
 
-// Stand-in until the messenger-invitation dialog is built: opens at once and closes at once on its
-// close latch, raising notifyParentAdActivate.
+// The messenger invitation: its add button opens the maker's friend page in the system browser, as
+// often as it is tapped; the dialog stays open until its close button.
 class LineAtPop : public BasePop {
  public:
-  LineAtPop() : BasePop("") {}
+  static constexpr std::string_view SYMBOL = "LineAtPop";
+  static constexpr int BUTTON_ADD = 1;
 
-  void popOpen() {
-    _stat = 1;
-    visible = true;
-    x = 0;
-    _notifyParentAdActivate = 0;
-    closeRectan();
-  }
-  void play_loop() override {
-    if (takeButton() != BUTTON_CLOSE) return;
-    frameEnd();
-    _notifyParentAdActivate = 1;
-  }
+  explicit LineAtPop(std::string_view symbol = SYMBOL);
+
+  void popOpen();
+  void play_loop() override;
+  void remove() override;
+  void onAdd(rt::Event&) { buttonFlg = BUTTON_ADD; }
+
+ private:
+  std::shared_ptr<rt::MovieClip> addButton;
 };
