@@ -5,6 +5,7 @@
 #include "frame/MainShori.h"
 #include "frame/SceneController.h"
 #include "save/SaveDataManager.h"
+#include "screens/GameScene.h"
 #include "services/AdManager.h"
 #include "services/AppServer.h"
 #include "services/MyShare.h"
@@ -87,6 +88,18 @@ int main(int argc, char** argv) {
       j["tutorialEnd"] = main->saveDataManager->isTutorialEnd();
       j["reviewFlg"] = main->saveDataManager->reviewFlg();
       j["writeSpeedStat"] = main->saveDataManager->writeSpeedStat();
+      return j;
+    });
+    driver.addState("game", [] {
+      Main* main = Main::getInstance();
+      nlohmann::json j = nlohmann::json::object();
+      auto scene = main && main->sceneController
+                       ? std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene())
+                       : nullptr;
+      if (!scene) return j;
+      j["sceneStat"] = scene->stat();
+      j["scenarioIdx"] = scene->rowIndex();
+      j["itemNo"] = scene->heldItem();
       return j;
     });
     // The pages opened in the browser, the app server's root written "{server}/" (the stand-in's

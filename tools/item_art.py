@@ -370,7 +370,7 @@ def energy_back():
     out = [shadow(-210, -160, 420, 320, 14), R(-210, -160, 420, 320, "#fff4d6", 14, INK, 4)]
     bars = [4, 6, 10, 3]
     for i, n in enumerate(bars):
-        x = -176 + i * 92
+        x = -186 + i * 88
         out += [R(x + 22, -146, 26, 14, INK, 3, INK, 2), R(x, -134, 70, 266, WHITE, 8, INK, 4)]
         for k in range(10):
             y = -128 + (9 - k) * 25.6 + 2

@@ -93,7 +93,7 @@ void listenWindowLeave(Connections& out, const TouchCallback& leave) {
 // ---- ScrollBar ----------------------------------------------------------------------------------
 
 ScrollBar::ScrollBar(MyClickManager& clicks, const rt::DisplayObjectPtr& knob, const rt::DisplayObjectPtr& track)
-    : clicks_(clicks), myBar_(knob), depthEventArea_(track) {}
+    : clicks_(clicks), clicksAlive_(clicks.life()), myBar_(knob), depthEventArea_(track) {}
 
 void ScrollBar::listenTrack(const TouchCallback& onMove) {
   auto knob = myBar_.lock();
@@ -115,9 +115,11 @@ void ScrollBar::listenSteps(const rt::DisplayObjectPtr& up, const rt::DisplayObj
 }
 
 void ScrollBar::_remove() {
-  if (auto t = depthEventArea_.lock()) clicks_.removeEventListener(t);
-  if (auto u = myUEbtn_.lock()) clicks_.removeEventListener(u);
-  if (auto d = mySHITAbtn_.lock()) clicks_.removeEventListener(d);
+  if (clicksAlive_.alive()) {
+    if (auto t = depthEventArea_.lock()) clicks_.removeEventListener(t);
+    if (auto u = myUEbtn_.lock()) clicks_.removeEventListener(u);
+    if (auto d = mySHITAbtn_.lock()) clicks_.removeEventListener(d);
+  }
   track_.end();
   up_.end();
   down_.end();

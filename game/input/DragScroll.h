@@ -79,6 +79,7 @@ class ScrollBar {
                    TouchCallback onDown);
 
   MyClickManager& clicks_;
+  rt::LifeToken::Watch clicksAlive_;  // the registry may go first (at the end of the run)
   std::weak_ptr<rt::DisplayObject> myBar_, depthEventArea_, myUEbtn_, mySHITAbtn_;
 
  private:

@@ -101,6 +101,8 @@ class MyClickManager {
   void searchDownMC() {}
 
   double commonDownMeido() const { return commonDownMeido_; }
+  // Alive while the registry exists: parts that hold it by reference check it in their teardown.
+  rt::LifeToken::Watch life() const { return life_.watch(); }
   // The live records in list order (inspection).
   std::vector<std::shared_ptr<MyClick>> records();
   std::shared_ptr<MyClick> recordOf(const rt::DisplayObject* obj);

@@ -89,7 +89,7 @@ void DepthManager::synchroDepth(double fraction) {
 // ---- MyScroll -----------------------------------------------------------------------------------
 
 MyScroll::MyScroll(const std::shared_ptr<rt::Sprite>& container, MyClickManager& clicks)
-    : container_(container), clicks_(clicks), tgHitArea_(std::make_shared<DummySprite>()) {
+    : container_(container), clicks_(clicks), clicksAlive_(clicks.life()), tgHitArea_(std::make_shared<DummySprite>()) {
   if (!container) return;
   scene_ = drag_scroll::listenScene(*container, connections_, [this](rt::Event& e) { _noTouch(&e); });
   listenOn(container);
@@ -229,9 +229,11 @@ void MyScroll::_remove() {
   loopMovementY = movementY = TargetMementoY = DISTANCE = MAX_Y = MIN_Y = 0;
   depthManager_.reset();
   containsMcs_.clear();
-  if (auto c = container_.lock()) clicks_.removeEventListener(c);
-  for (auto& h : handlers_)
-    if (auto o = h.lock()) clicks_.removeEventListener(o);
+  if (clicksAlive_.alive()) {
+    if (auto c = container_.lock()) clicks_.removeEventListener(c);
+    for (auto& h : handlers_)
+      if (auto o = h.lock()) clicks_.removeEventListener(o);
+  }
   handlers_.clear();
   registrations_.clear();
   connections_.clear();

@@ -117,6 +117,7 @@ class MyScroll {
 
   std::weak_ptr<rt::Sprite> container_;
   MyClickManager& clicks_;
+  rt::LifeToken::Watch clicksAlive_;  // the registry may go first (at the end of the run)
   std::shared_ptr<DummySprite> tgHitArea_;
   std::unique_ptr<DepthManager> depthManager_;
   std::weak_ptr<rt::DisplayObject> scene_;

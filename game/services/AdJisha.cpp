@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/net/form.h"
@@ -54,7 +55,7 @@ void AdJishaBase::_deleteWebView() {
 }
 
 bool AdJishaBase::requestPage() {
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   const double u = runtime && runtime->services().random ? runtime->services().random->uniform() : 0.0;
   const int xram = std::min(1000, 1 + static_cast<int>(std::floor(u * 1000)));
   adUrl_ram = adUrl + "&xram=" + std::to_string(xram);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/net/url_parts.h"
@@ -9,7 +10,7 @@
 namespace {
 
 rt::Services* services() {
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   return runtime ? &runtime->services() : nullptr;
 }
 

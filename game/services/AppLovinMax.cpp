@@ -161,7 +161,7 @@ void AppLovinMax::initSDK() {
       clearStocks();
       if (isPlayingVideoAd_) finishedVideoAd(std::string(VideoAdResult::FAILED));
     }
-    rt::Runtime* runtime = rt::Runtime::current();
+    rt::Runtime* runtime = GameContext::currentRuntime();
     if (!runtime) throw std::runtime_error("no runtime");
     extension_ = std::make_unique<MaxExtension>(runtime->stage());
     for (auto type : MaxEvent::ALL_TYPES)

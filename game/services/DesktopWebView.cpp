@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "context/GameContext.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
 #include "platform/net/url_parts.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr uint32_t kPaper = 0xf2ebde, kInk = 0x2b2e36, kWood = 0x5a3e2b, kTeal = 0x005752;
 
 rt::HttpClient* http() {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   return r ? r->services().http.get() : nullptr;
 }
 
@@ -86,7 +87,7 @@ DesktopWebView::Page DesktopWebView::parse(const std::string& html, const std::s
 
 DesktopWebView::DesktopWebView() : card_(std::make_shared<rt::Sprite>()) {
   card_->name = "webView";
-  if (auto* r = rt::Runtime::current()) r->stage().addChild(card_);
+  if (auto* r = GameContext::currentRuntime()) r->stage().addChild(card_);
   redraw();
 }
 

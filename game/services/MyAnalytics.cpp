@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "platform/app/runtime.h"
 #include "platform/net/form.h"
@@ -102,7 +103,7 @@ MyAnalytics::MyAnalytics(bool enableDebugLog, AppServer server, BaseSharedObject
     logDebug("loadWaitingEventQueue() @ Enqueue: " + entry);
     waitingQueue_.push_back(MyAnalyticsEvent::createFrom(entry));
   }
-  if (auto* runtime = rt::Runtime::current())
+  if (auto* runtime = GameContext::currentRuntime())
     tick_ = runtime->stage().addEventListener(rt::EventType::ENTER_FRAME, [this](rt::Event&) { sendEventLoop(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -18,7 +19,7 @@ SaveValue stored(BaseSharedObject* so, const std::string& key) {
 }
 
 rt::HttpClient* http() {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   return r ? r->services().http.get() : nullptr;
 }
 
@@ -49,7 +50,7 @@ void MyDB::_install(BaseSharedObject* so, const AppServer& server) {
   so_ = so;
   const std::string today = dateLabel(rt::wallMs());
   rt::FormFields query;
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   const double u = runtime && runtime->services().random ? runtime->services().random->uniform() : 0.0;
   query.emplace_back("ram", std::to_string(std::min(99999, 1 + static_cast<int>(u * 99999))));
   query.emplace_back("os", std::to_string(AppServer::osCode()));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "frame/Main.h"
 #include "frame/MainShori.h"
@@ -29,7 +30,7 @@ NativeWebViewPackage::Geometry NativeWebViewPackage::Geometry::current() {
   g.resolutionY = orStage(MainShori::screenResolutionY, g.stageHeight);
   g.windowWidth = orStage(MainShori::STAGE_WIDTH, g.resolutionX);
   g.windowHeight = orStage(MainShori::STAGE_HEIGHT, g.resolutionY);
-  if (auto* r = rt::Runtime::current()) g.dpi = r->services().device.dpi;
+  if (auto* r = GameContext::currentRuntime()) g.dpi = r->services().device.dpi;
   g.android = Device::isAndroid();
   return g;
 }

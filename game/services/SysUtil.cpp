@@ -33,7 +33,7 @@ void SysUtil::sendEvent(const std::string& name, int number, unsigned digits) {
 }
 
 void SysUtil::openUrl(const std::string& url) {
-  auto* runtime = rt::Runtime::current();
+  auto* runtime = GameContext::currentRuntime();
   if (runtime && runtime->services().urls) runtime->services().urls->open(url);
 }
 

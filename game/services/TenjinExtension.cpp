@@ -1,5 +1,6 @@
 #include "services/TenjinExtension.h"
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -7,7 +8,7 @@
 
 namespace {
 rt::ExtensionBridge* bridge() {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   return r ? r->services().extensions.get() : nullptr;
 }
 }  // namespace

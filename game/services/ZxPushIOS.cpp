@@ -1,5 +1,6 @@
 #include "services/ZxPushIOS.h"
 
+#include "context/GameContext.h"
 #include "frame/Log.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -46,7 +47,7 @@ ZxPushIOS::ZxPushIOS(std::string appId, std::string clientId, std::string pushDo
 
 ZxPushIOS::~ZxPushIOS() {
   if (requestId_ == 0) return;
-  if (auto* r = rt::Runtime::current(); r && r->services().http) r->services().http->abort(requestId_);
+  if (auto* r = GameContext::currentRuntime(); r && r->services().http) r->services().http->abort(requestId_);
 }
 
 void ZxPushIOS::_regist() {
@@ -64,7 +65,7 @@ void ZxPushIOS::_regist() {
 }
 
 void ZxPushIOS::sendToken(const std::string& token) {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   if (!r || !r->services().http) return;
   const std::string url = rt::appendQuery(AppServer::rootOf(pushDomain_) + "APN/regist.php",
                                           {{"registration_id", token}, {"app_id", appId_}, {"client_id", clientId_},

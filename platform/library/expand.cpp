@@ -4,9 +4,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "platform/library/field_path.h"
 
 using nlohmann::json;
 
@@ -38,35 +39,14 @@ std::string paletteNames() {
   return s;
 }
 
+// "#rrggbb", in lower case.
 std::string hex(uint32_t rgb) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
-  return buf;
+  std::string s = "#000000";
+  for (size_t i = 6; i > 0; --i, rgb >>= 4) s[i] = "0123456789abcdef"[rgb & 0xf];
+  return s;
 }
 
 std::string join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-
-// A field's place in a symbol, "a.b[2].c", spelled out only when a fault names it. Each step lives
-// on the stack of the walk that reaches it.
-class FieldPath {
- public:
-  FieldPath() = default;
-  FieldPath(const FieldPath& parent, std::string_view key) : parent_(&parent), key_(key) {}
-  FieldPath(const FieldPath& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
-
-  std::string str() const {
-    if (!parent_) return {};
-    std::string s = parent_->str();
-    if (isIndex_) return s + "[" + std::to_string(index_) + "]";
-    return s.empty() ? std::string(key_) : s + "." + std::string(key_);
-  }
-
- private:
-  const FieldPath* parent_ = nullptr;
-  std::string_view key_;
-  size_t index_ = 0;
-  bool isIndex_ = false;
-};
 
 bool isColourName(const json& v) { return v.is_string() && paletteColour(v.get<std::string>()).has_value(); }
 
@@ -199,8 +179,9 @@ class Expansion {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
       if (s.size() > 1 && s[0] == '$') {
-        if (!args.contains(s.substr(1))) throw Failure{where.str(), "no parameter \"" + s.substr(1) + "\""};
-        return args[s.substr(1)];
+        const auto arg = args.find(std::string_view(s).substr(1));
+        if (arg == args.end()) throw Failure{where.str(), "no parameter \"" + s.substr(1) + "\""};
+        return *arg;
       }
       if (s.size() > 1 && s[0] == '=') {
         try {
@@ -213,6 +194,7 @@ class Expansion {
     }
     if (v.is_array()) {
       json out = json::array();
+      out.get_ref<json::array_t&>().reserve(v.size());
       for (size_t i = 0; i < v.size(); ++i) {
         const json& e = v[i];
         const FieldPath at(where, i);
@@ -227,7 +209,7 @@ class Expansion {
           continue;
         }
         json r = substitute(e, args, at);
-        if (e.is_string() && e.get<std::string>().starts_with("$") && r.is_array()) {
+        if (e.is_string() && e.get_ref<const std::string&>().starts_with("$") && r.is_array()) {
           for (auto& x : r) out.push_back(std::move(x));
         } else {
           out.push_back(std::move(r));
@@ -237,7 +219,10 @@ class Expansion {
     }
     if (v.is_object()) {
       json out = json::object();
-      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, FieldPath(where, it.key()));
+      auto& fields = out.get_ref<json::object_t&>();
+      // The keys come in order: each goes at the end.
+      for (auto it = v.begin(); it != v.end(); ++it)
+        fields.emplace_hint(fields.end(), it.key(), substitute(it.value(), args, FieldPath(where, it.key())));
       return out;
     }
     return v;

@@ -4,10 +4,12 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <tuple>
 
@@ -16,6 +18,7 @@
 #include "platform/display/movie_clip.h"
 #include "platform/display/paint.h"
 #include "platform/library/class_registry.h"
+#include "platform/library/field_path.h"
 #include "platform/sound/sound_asset.h"
 #include "platform/text/fonts.h"
 #include "platform/text/text_field.h"
@@ -108,23 +111,25 @@ class LibraryLoader {
   LibraryLoader(Library& lib, std::string file, std::string baseDir)
       : lib_(lib), file_(std::move(file)), base_(std::move(baseDir)) {}
 
+  // `root` stays unchanged while the loader lives: the table of inline definitions points into it.
   bool load(const json& root) {
     if (!root.is_object()) return fail("", "", "the file must hold a JSON object");
-    if (root.contains("frameRate")) {
-      if (!root["frameRate"].is_number() || root["frameRate"].get<double>() <= 0)
+    if (const json* rate = member(root, "frameRate")) {
+      if (!rate->is_number() || rate->get<double>() <= 0)
         fail("", "frameRate", "must be a positive number");
       else
-        lib_.frameRate_ = root["frameRate"].get<double>();
+        lib_.frameRate_ = rate->get<double>();
     }
-    if (!root.contains("symbols")) return ok_;
-    const json& syms = root["symbols"];
-    if (!syms.is_object()) return fail("", "symbols", "must be an object of symbols by name");
-    for (auto it = syms.begin(); it != syms.end(); ++it) {
+    const json* syms = member(root, "symbols");
+    if (!syms) return ok_;
+    if (!syms->is_object()) return fail("", "symbols", "must be an object of symbols by name");
+    const FieldPath top;
+    for (auto it = syms->begin(); it != syms->end(); ++it) {
       symbol_ = it.key();
       auto sym = std::make_unique<Library::Symbol>();
-      if (parseSymbol(it.value(), *sym, symbol_, "")) {
-        if (lib_.symbols_.count(symbol_)) {
-          fail(symbol_, "", "defined twice (also in " + lib_.symbols_[symbol_]->file + ")");
+      if (parseSymbol(it.value(), *sym, symbol_, top)) {
+        if (auto known = lib_.symbols_.find(symbol_); known != lib_.symbols_.end()) {
+          fail(symbol_, "", "defined twice (also in " + known->second->file + ")");
           continue;
         }
         sym->file = file_;
@@ -144,9 +149,9 @@ class LibraryLoader {
     };
     std::vector<std::string> looped;
     for (const auto& [name, sym] : lib_.symbols_) {
-      if (sym->file != file_ || !clipOf(name)) continue;
+      if (sym->kind != SymbolKind::Clip || sym->file != file_) continue;
       std::set<std::string> seen;
-      std::vector<const ClipDef*> todo{clipOf(name)};
+      std::vector<const ClipDef*> todo{sym->clip.get()};
       bool loop = false;
       while (!todo.empty() && !loop) {
         const ClipDef* clip = todo.back();
@@ -178,71 +183,102 @@ class LibraryLoader {
   }
 
  private:
-  bool err(const std::string& field, const std::string& what) { return fail(symbol_, field, what); }
+  // Where a placement sits in its clip, for the name of a definition inline in it.
+  struct PlaceSite {
+    const std::string& clip;
+    const std::string& layer;
+    size_t layerIndex, index;
+  };
 
-  static std::string join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "." + b; }
+  // A definition inline in a placement, as the table that shares it among keyframes keeps it.
+  struct InlineDef {
+    SymbolKind kind;
+    const json* def;  // a shape's items, a text field's or clip's object
+    std::string symbol;
+  };
 
-  bool number(const json& o, const char* key, double& out, const std::string& path, bool required = false) {
-    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
-    if (!o[key].is_number()) return err(join(path, key), "must be a number");
-    out = o[key].get<double>();
+  bool err(const FieldPath& field, const std::string& what) { return fail(symbol_, field.str(), what); }
+
+  // The value of `key` in `o`, or null (also when `o` is no object). Most objects of the art hold a few
+  // fields and most fields asked for are absent: a walk comparing lengths first beats the tree's search.
+  static const json* member(const json& o, std::string_view key) {
+    if (!o.is_object()) return nullptr;
+    const json::object_t& fields = o.get_ref<const json::object_t&>();
+    if (fields.size() > 8) {
+      const auto it = fields.find(key);
+      return it == fields.end() ? nullptr : &it->second;
+    }
+    for (const auto& [name, value] : fields)
+      if (name.size() == key.size() && name == key) return &value;
+    return nullptr;
+  }
+
+  bool number(const json& o, const char* key, double& out, const FieldPath& path, bool required = false) {
+    const json* v = member(o, key);
+    if (!v) return required ? err(FieldPath(path, key), "is required") : true;
+    if (!v->is_number()) return err(FieldPath(path, key), "must be a number");
+    out = v->get<double>();
     return true;
   }
-  bool integer(const json& o, const char* key, int& out, const std::string& path, bool required = false, int min = INT32_MIN) {
-    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
-    if (!o[key].is_number_integer()) return err(join(path, key), "must be a whole number");
-    out = o[key].get<int>();
-    if (out < min) return err(join(path, key), "must be at least " + std::to_string(min));
+  bool integer(const json& o, const char* key, int& out, const FieldPath& path, bool required = false, int min = INT32_MIN) {
+    const json* v = member(o, key);
+    if (!v) return required ? err(FieldPath(path, key), "is required") : true;
+    if (!v->is_number_integer()) return err(FieldPath(path, key), "must be a whole number");
+    out = v->get<int>();
+    if (out < min) return err(FieldPath(path, key), "must be at least " + std::to_string(min));
     return true;
   }
-  bool boolean(const json& o, const char* key, bool& out, const std::string& path) {
-    if (!o.contains(key)) return true;
-    if (!o[key].is_boolean()) return err(join(path, key), "must be true or false");
-    out = o[key].get<bool>();
+  bool boolean(const json& o, const char* key, bool& out, const FieldPath& path) {
+    const json* v = member(o, key);
+    if (!v) return true;
+    if (!v->is_boolean()) return err(FieldPath(path, key), "must be true or false");
+    out = v->get<bool>();
     return true;
   }
-  bool string(const json& o, const char* key, std::string& out, const std::string& path, bool required = false) {
-    if (!o.contains(key)) return required ? err(join(path, key), "is required") : true;
-    if (!o[key].is_string()) return err(join(path, key), "must be a string");
-    out = o[key].get<std::string>();
+  bool string(const json& o, const char* key, std::string& out, const FieldPath& path, bool required = false) {
+    const json* v = member(o, key);
+    if (!v) return required ? err(FieldPath(path, key), "is required") : true;
+    if (!v->is_string()) return err(FieldPath(path, key), "must be a string");
+    out = v->get_ref<const std::string&>();
     return true;
   }
-  bool colour(const json& v, uint32_t& out, const std::string& field, bool withAlpha = false) {
+  bool colour(const json& v, uint32_t& out, const FieldPath& field, bool withAlpha = false) {
     if (v.is_number_unsigned() || v.is_number_integer()) {
       out = static_cast<uint32_t>(v.get<int64_t>());
       return true;
     }
     if (!v.is_string()) return err(field, "must be a colour \"#rrggbb\"");
-    std::string s = v.get<std::string>();
+    const std::string& s = v.get_ref<const std::string&>();
     const size_t n = s.size();
     if (!(n == 7 || (withAlpha && n == 9)) || s[0] != '#' ||
         s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
       return err(field, withAlpha ? "must be a colour \"#rrggbb\" or \"#aarrggbb\"" : "must be a colour \"#rrggbb\"");
-    out = static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+    std::from_chars(s.data() + 1, s.data() + n, out, 16);
     if (withAlpha && n == 7) out |= 0xff000000u;
     return true;
   }
   // One of a few names, kept as its value.
   template <class E>
-  bool choice(const json& o, const char* key, E& out, const std::string& path,
+  bool choice(const json& o, const char* key, E& out, const FieldPath& path,
               std::initializer_list<std::pair<std::string_view, E>> names, const char* message) {
     std::string s;
-    if (!o.contains(key)) return true;
+    if (!member(o, key)) return true;
     if (!string(o, key, s, path)) return false;
     for (auto& [n, v] : names)
       if (n == s) {
         out = v;
         return true;
       }
-    return err(join(path, key), message);
+    return err(FieldPath(path, key), message);
   }
-  bool alignment(const json& o, TextAlign& out, const std::string& path) {
+  bool alignment(const json& o, TextAlign& out, const FieldPath& path) {
     return choice(o, "align", out, path, {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
                   "must be left, center or right");
   }
-  bool numbers(const json& v, std::vector<double>& out, const std::string& field, size_t minCount, bool even) {
+  bool numbers(const json& v, std::vector<double>& out, const FieldPath& field, size_t minCount, bool even) {
     if (!v.is_array()) return err(field, "must be an array of numbers");
     out.clear();
+    out.reserve(v.size());
     for (auto& e : v) {
       if (!e.is_number()) return err(field, "must be an array of numbers");
       // Far beyond any stage: cairo cannot draw such a shape and leaks its state when asked to.
@@ -254,58 +290,60 @@ class LibraryLoader {
     return true;
   }
 
-  bool parseItem(const json& o, DrawItem& it, const std::string& path, bool allowText) {
+  bool parseItem(const json& o, DrawItem& it, const FieldPath& path, bool allowText) {
     if (!o.is_object()) return err(path, "must be an object");
     int geometries = 0;
     static const char* kinds[] = {"rect", "circle", "ellipse", "line", "poly", "path", "text"};
-    for (const char* k : kinds) geometries += o.contains(k) ? 1 : 0;
+    std::string_view kind;
+    const json* geometry = nullptr;
+    for (const char* k : kinds)
+      if (const json* v = member(o, k)) {
+        ++geometries;
+        kind = k;
+        geometry = v;
+      }
     if (geometries != 1) return err(path, "needs exactly one of rect, circle, ellipse, line, poly, path" + std::string(allowText ? ", text" : ""));
+    const FieldPath at(path, kind);
     bool good = true;
-    if (o.contains("rect")) {
+    if (kind == "rect") {
       it.kind = DrawItem::Rect;
-      good = numbers(o["rect"], it.v, join(path, "rect"), 4, false) && it.v.size() == 4 ? true : (it.v.size() == 4 || err(join(path, "rect"), "must be [x, y, width, height]"));
+      good = numbers(*geometry, it.v, at, 4, false) && it.v.size() == 4 ? true : (it.v.size() == 4 || err(at, "must be [x, y, width, height]"));
       if (good) good = number(o, "r", it.radius, path);
-    } else if (o.contains("circle")) {
+    } else if (kind == "circle") {
       it.kind = DrawItem::Circle;
-      good = numbers(o["circle"], it.v, join(path, "circle"), 3, false) && (it.v.size() == 3 || err(join(path, "circle"), "must be [cx, cy, r]"));
-    } else if (o.contains("ellipse")) {
+      good = numbers(*geometry, it.v, at, 3, false) && (it.v.size() == 3 || err(at, "must be [cx, cy, r]"));
+    } else if (kind == "ellipse") {
       it.kind = DrawItem::Ellipse;
-      good = numbers(o["ellipse"], it.v, join(path, "ellipse"), 4, false) && (it.v.size() == 4 || err(join(path, "ellipse"), "must be [x, y, width, height]"));
-    } else if (o.contains("line")) {
+      good = numbers(*geometry, it.v, at, 4, false) && (it.v.size() == 4 || err(at, "must be [x, y, width, height]"));
+    } else if (kind == "line") {
       it.kind = DrawItem::Polyline;
-      good = numbers(o["line"], it.v, join(path, "line"), 4, true);
-    } else if (o.contains("poly")) {
+      good = numbers(*geometry, it.v, at, 4, true);
+    } else if (kind == "poly") {
       it.kind = DrawItem::Polygon;
-      good = numbers(o["poly"], it.v, join(path, "poly"), 6, true);
-    } else if (o.contains("path")) {
+      good = numbers(*geometry, it.v, at, 6, true);
+    } else if (kind == "path") {
       it.kind = DrawItem::Path;
       good = string(o, "path", it.path, path, true);  // parsed as it is drawn (parseItems)
-    } else if (o.contains("text")) {
-      if (!allowText) return err(join(path, "text"), "text items belong to bitmaps; use a text symbol in clips");
+    } else {
+      if (!allowText) return err(at, "text items belong to bitmaps; use a text symbol in clips");
       it.kind = DrawItem::Text;
       good = string(o, "text", it.path, path, true);
       double x = 0, y = 0, w = 0;
       good = good && number(o, "x", x, path) && number(o, "y", y, path) && number(o, "width", w, path) &&
              number(o, "size", it.size, path) && alignment(o, it.align, path) && boolean(o, "bold", it.bold, path);
       it.v = {x, y, w};
-      if (!o.contains("color")) it.fill = 0x2b2e36;
+      if (!member(o, "color")) it.fill = 0x2b2e36;
     }
     if (!good) return false;
-    if (o.contains("fill")) {
+    auto colourField = [&](const char* key, std::optional<uint32_t>& out) {
+      const json* v = member(o, key);
       uint32_t c;
-      if (!colour(o["fill"], c, join(path, "fill"))) return false;
-      it.fill = c;
-    }
-    if (o.contains("color")) {
-      uint32_t c;
-      if (!colour(o["color"], c, join(path, "color"))) return false;
-      it.fill = c;
-    }
-    if (o.contains("stroke")) {
-      uint32_t c;
-      if (!colour(o["stroke"], c, join(path, "stroke"))) return false;
-      it.stroke = c;
-    }
+      if (!v) return true;
+      if (!colour(*v, c, FieldPath(path, key))) return false;
+      out = c;
+      return true;
+    };
+    if (!colourField("fill", it.fill) || !colourField("color", it.fill) || !colourField("stroke", it.stroke)) return false;
     if (!number(o, "fillAlpha", it.fillAlpha, path) || !number(o, "strokeAlpha", it.strokeAlpha, path) ||
         !number(o, "width", it.strokeWidth, path))
       return false;
@@ -316,13 +354,13 @@ class LibraryLoader {
       if (caps == "round") it.caps = 0;
       else if (caps == "none") it.caps = 1;
       else if (caps == "square") it.caps = 2;
-      else return err(join(path, "caps"), "must be round, none or square");
+      else return err(FieldPath(path, "caps"), "must be round, none or square");
     }
     if (!joints.empty()) {
       if (joints == "round") it.joints = 0;
       else if (joints == "bevel") it.joints = 1;
       else if (joints == "miter") it.joints = 2;
-      else return err(join(path, "joints"), "must be round, bevel or miter");
+      else return err(FieldPath(path, "joints"), "must be round, bevel or miter");
     }
     if (it.kind == DrawItem::Polyline && !it.stroke) it.stroke = 0x2b2e36;
     if (it.kind != DrawItem::Text && !it.fill && !it.stroke) return err(path, "draws nothing: give it a fill or a stroke");
@@ -330,20 +368,21 @@ class LibraryLoader {
   }
 
   // Parses the items and draws them into `g` (text items aside), the drawing every instance shares.
-  bool parseItems(const json& o, std::vector<DrawItem>& out, Graphics& g, const std::string& field, bool allowText) {
+  bool parseItems(const json& o, std::vector<DrawItem>& out, Graphics& g, const FieldPath& field, bool allowText) {
     if (!o.is_array()) return err(field, "must be an array of drawing items");
+    out.reserve(out.size() + o.size());
     for (size_t i = 0; i < o.size(); ++i) {
       DrawItem it;
-      const std::string path = field + "[" + std::to_string(i) + "]";
+      const FieldPath path(field, i);
       if (!parseItem(o[i], it, path, allowText)) return false;
-      if (!drawItem(g, it)) return err(join(path, "path"), "is not a valid path (M L H V Q C A Z)");
+      if (!drawItem(g, it)) return err(FieldPath(path, "path"), "is not a valid path (M L H V Q C A Z)");
       out.push_back(std::move(it));
     }
     g.lineStyle();
     return true;
   }
 
-  bool parseText(const json& o, TextDef& t, const std::string& path) {
+  bool parseText(const json& o, TextDef& t, const FieldPath& path) {
     if (!o.is_object()) return err(path, "must be an object");
     double w = t.box.width, h = t.box.height;
     bool good = string(o, "text", t.text, path) && boolean(o, "html", t.html, path) && number(o, "x", t.box.x, path) &&
@@ -358,24 +397,24 @@ class LibraryLoader {
     if (!good) return false;
     t.box.width = w;
     t.box.height = h;
-    if (o.contains("color") && !colour(o["color"], t.colour, join(path, "color"))) return false;
-    if (t.size < 1) return err(join(path, "size"), "must be at least 1");
+    if (const json* c = member(o, "color"); c && !colour(*c, t.colour, FieldPath(path, "color"))) return false;
+    if (t.size < 1) return err(FieldPath(path, "size"), "must be at least 1");
     return true;
   }
 
-  bool parseScript(const json& v, ScriptCmd& c, const std::string& field) {
+  bool parseScript(const json& v, ScriptCmd& c, const FieldPath& field) {
     using Op = ScriptCmd::Op;
     static const std::map<std::string, Op, std::less<>> ops = {
         {"stop", Op::Stop},     {"play", Op::Play},     {"gotoAndStop", Op::GotoAndStop}, {"gotoAndPlay", Op::GotoAndPlay},
         {"show", Op::Show},     {"hide", Op::Hide},     {"marker", Op::Marker},           {"removeSelf", Op::RemoveSelf},
         {"set", Op::Set}};
     std::string name;
-    json args = json::array();
+    std::span<const json> args;  // the elements after the name
     if (v.is_string()) {
-      name = v.get<std::string>();
+      name = v.get_ref<const std::string&>();
     } else if (v.is_array() && !v.empty() && v[0].is_string()) {
-      name = v[0].get<std::string>();
-      args.insert(args.end(), v.begin() + 1, v.end());
+      name = v[0].get_ref<const std::string&>();
+      args = std::span<const json>(v.get_ref<const json::array_t&>()).subspan(1);
     } else {
       return err(field, "must be a command name or [command, arguments...]");
     }
@@ -403,7 +442,7 @@ class LibraryLoader {
         break;
       case Op::Set: {
         if (!need(3)) return false;
-        const PropertyInfo* prop = args[1].is_string() ? findProperty(args[1].get<std::string>()) : nullptr;
+        const PropertyInfo* prop = args[1].is_string() ? findProperty(args[1].get_ref<const std::string&>()) : nullptr;
         if (!args[0].is_string() || !prop || !prop->set)
           return err(field, "set needs [\"set\", child, property, value] with a property among " + settableProperties());
         c.name = args[0].get<std::string>();
@@ -423,53 +462,81 @@ class LibraryLoader {
     return true;
   }
 
+  // Two inline definitions of one kind are the same symbol when a shape's items are equal, or a text
+  // field's or clip's fields but "kind" (the form sets it) and a text field's x and y (they place it).
+  static bool sameInline(SymbolKind kind, const json& a, const json& b) {
+    if (kind == SymbolKind::Shape) return a == b;
+    auto skipped = [kind](const std::string& key) {
+      return key == "kind" || (kind == SymbolKind::Text && (key == "x" || key == "y"));
+    };
+    const json::object_t& oa = a.get_ref<const json::object_t&>();
+    const json::object_t& ob = b.get_ref<const json::object_t&>();
+    auto ia = oa.begin(), ib = ob.begin();
+    for (;; ++ia, ++ib) {
+      while (ia != oa.end() && skipped(ia->first)) ++ia;
+      while (ib != ob.end() && skipped(ib->first)) ++ib;
+      if (ia == oa.end() || ib == ob.end()) return ia == oa.end() && ib == ob.end();
+      if (ia->first != ib->first || ia->second != ib->second) return false;
+    }
+  }
+
   // The keyframes of a layer that place the same inline definition under one instance name share one
   // symbol, so the child keeps its object across them; a keyframe that defines it differently gets a
   // name of its own (and a fresh object), as a different library symbol would.
-  std::string addInline(const std::string& name, json def, std::unique_ptr<Library::Symbol> sym) {
+  std::string addInline(const std::string& name, SymbolKind kind, const json& def, std::unique_ptr<Library::Symbol> sym) {
     auto& defs = inlines_[name];
-    for (auto& [known, symbol] : defs)
-      if (known == def) return symbol;
+    for (const InlineDef& known : defs)
+      if (known.kind == kind && sameInline(kind, *known.def, def)) return known.symbol;
     std::string symbol = name;
     for (int n = 2; lib_.symbols_.count(symbol); ++n) symbol = name + "~" + std::to_string(n);
     lib_.symbols_[symbol] = std::move(sym);
-    defs.emplace_back(std::move(def), symbol);
+    defs.push_back({kind, &def, symbol});
     return symbol;
   }
 
-  bool parsePlacement(const json& o, Placement& p, const std::string& path, const std::string& inlineName) {
+  // The name of a definition inline in the placement `o`: by layer and instance name (or slot), as
+  // the clip names its children.
+  static std::string inlineName(const json& o, const PlaceSite& site) {
+    const json* name = member(o, "name");
+    const bool named = name && name->is_string() && !name->get_ref<const std::string&>().empty();
+    return site.clip + "/" + (site.layer.empty() ? std::to_string(site.layerIndex) : site.layer) + "/" +
+           (named ? name->get_ref<const std::string&>() : "#" + std::to_string(site.index));
+  }
+
+  bool parsePlacement(const json& o, Placement& p, const FieldPath& path, const PlaceSite& site) {
     if (!o.is_object()) return err(path, "must be an object");
     double textX = 0, textY = 0;
     int sources = 0;
-    for (const char* k : {"symbol", "shape", "text", "clip", "bitmap"}) sources += o.contains(k) ? 1 : 0;
+    for (const char* k : {"symbol", "shape", "text", "clip", "bitmap"}) sources += member(o, k) ? 1 : 0;
     if (sources != 1) return err(path, "needs exactly one of symbol, shape, text, clip, bitmap");
-    if (o.contains("symbol")) {
+    if (member(o, "symbol")) {
       if (!string(o, "symbol", p.symbol, path, true)) return false;
-    } else if (o.contains("bitmap")) {
+    } else if (member(o, "bitmap")) {
       if (!string(o, "bitmap", p.symbol, path, true)) return false;
     } else {
       for (const char* form : {"text", "clip"})
-        if (o.contains(form) && !o[form].is_object()) return err(path + "." + form, "must be an object");
+        if (const json* v = member(o, form); v && !v->is_object()) return err(FieldPath(path, form), "must be an object");
+      const json* shape = member(o, "shape");
+      const json* text = member(o, "text");
+      const SymbolKind kind = shape ? SymbolKind::Shape : text ? SymbolKind::Text : SymbolKind::Clip;
+      const json& def = shape ? *shape : text ? *text : *member(o, "clip");
+      const FieldPath at(path, shape ? "shape" : text ? "text" : "clip");
+      const std::string name = inlineName(o, site);
       auto sym = std::make_unique<Library::Symbol>();
-      json def = o.contains("shape") ? json{{"kind", "shape"}, {"items", o["shape"]}}
-                 : o.contains("text") ? json(o["text"])
-                                      : json(o["clip"]);
-      if (o.contains("text")) def["kind"] = "text";
-      if (o.contains("clip")) def["kind"] = "clip";
       const std::string saved = symbol_;
-      if (!parseSymbol(def, *sym, inlineName, path + (o.contains("shape") ? ".shape" : o.contains("text") ? ".text" : ".clip")))
+      symbol_ = symbol_.empty() ? name : symbol_;
+      // An inline shape is its items: its fields are named as those of a shape symbol's "items".
+      if (!(shape ? parseForm(kind, def, *sym, name, FieldPath(at, "items")) : parseForm(kind, def, *sym, name, at)))
         return false;
       symbol_ = saved;
       sym->file = file_;
       // An inline text field's x and y place it: they move into the placement.
-      if (o.contains("text")) {
+      if (text) {
         textX = sym->text.box.x;
         textY = sym->text.box.y;
         sym->text.box.x = sym->text.box.y = 0;
-        def.erase("x");
-        def.erase("y");
       }
-      p.symbol = addInline(inlineName, std::move(def), std::move(sym));
+      p.symbol = addInline(name, kind, def, std::move(sym));
     }
     double scale = 1;
     bool good = string(o, "name", p.name, path) && string(o, "class", p.className, path) && number(o, "x", p.x, path) &&
@@ -484,92 +551,109 @@ class LibraryLoader {
            boolean(o, "stopped", p.stopped, path);
     if (!good) return false;
     bool b;
-    if (o.contains("mouseEnabled")) {
+    if (member(o, "mouseEnabled")) {
       if (!boolean(o, "mouseEnabled", b, path)) return false;
       p.mouseEnabled = b;
     }
-    if (o.contains("mouseChildren")) {
+    if (member(o, "mouseChildren")) {
       if (!boolean(o, "mouseChildren", b, path)) return false;
       p.mouseChildren = b;
     }
-    if (o.contains("tint")) {
-      const json& t = o["tint"];
+    if (const json* t = member(o, "tint")) {
+      const FieldPath at(path, "tint");
       ColorTransform ct;
-      if (!t.is_object()) return err(join(path, "tint"), "must be an object of multipliers and offsets");
-      for (auto& [k, dst] : std::vector<std::pair<const char*, double*>>{{"redMultiplier", &ct.redMultiplier},
-                                                                         {"greenMultiplier", &ct.greenMultiplier},
-                                                                         {"blueMultiplier", &ct.blueMultiplier},
-                                                                         {"redOffset", &ct.redOffset},
-                                                                         {"greenOffset", &ct.greenOffset},
-                                                                         {"blueOffset", &ct.blueOffset}})
-        if (!number(t, k, *dst, join(path, "tint"))) return false;
+      if (!t->is_object()) return err(at, "must be an object of multipliers and offsets");
+      for (auto& [k, dst] : std::initializer_list<std::pair<const char*, double*>>{{"redMultiplier", &ct.redMultiplier},
+                                                                                   {"greenMultiplier", &ct.greenMultiplier},
+                                                                                   {"blueMultiplier", &ct.blueMultiplier},
+                                                                                   {"redOffset", &ct.redOffset},
+                                                                                   {"greenOffset", &ct.greenOffset},
+                                                                                   {"blueOffset", &ct.blueOffset}})
+        if (!number(*t, k, *dst, at)) return false;
       p.colour = ct;
     }
     return true;
   }
 
-  bool parseClip(const json& o, ClipDef& c, const std::string& name, const std::string& path) {
+  // The placements of one keyframe.
+  bool parsePlaces(const json& places, Keyframe& kf, const FieldPath& kpath, const std::string& clip, const Layer& layer,
+                   size_t layerIndex) {
+    const FieldPath at(kpath, "place");
+    if (!places.is_array()) return err(at, "must be an array of placements");
+    kf.placements.reserve(places.size());
+    for (size_t pi = 0; pi < places.size(); ++pi) {
+      Placement p;
+      if (!parsePlacement(places[pi], p, FieldPath(at, pi), PlaceSite{clip, layer.name, layerIndex, pi})) return false;
+      kf.placements.push_back(std::move(p));
+    }
+    return true;
+  }
+
+  bool parseLayer(const json& lo, Layer& layer, const FieldPath& lpath, const ClipDef& c, size_t li) {
+    if (!lo.is_object()) return err(lpath, "must be an object");
+    if (!string(lo, "name", layer.name, lpath)) return false;
+    const json* keys = member(lo, "keys");
+    if (!keys || !keys->is_array()) return err(FieldPath(lpath, "keys"), "must be an array of keyframes");
+    const FieldPath keysPath(lpath, "keys");
+    int lastFrame = 0;
+    for (size_t ki = 0; ki < keys->size(); ++ki) {
+      const FieldPath kpath(keysPath, ki);
+      const json& ko = (*keys)[ki];
+      if (!ko.is_object()) return err(kpath, "must be an object");
+      Keyframe kf;
+      if (!integer(ko, "frame", kf.frame, kpath, true, 1) || !integer(ko, "duration", kf.duration, kpath, false, 0) ||
+          !boolean(ko, "tween", kf.tween, kpath))
+        return false;
+      if (kf.frame > c.totalFrames) return err(FieldPath(kpath, "frame"), "lies beyond the clip's " + std::to_string(c.totalFrames) + " frames");
+      if (kf.frame <= lastFrame) return err(FieldPath(kpath, "frame"), "keyframes must come in rising frame order");
+      lastFrame = kf.frame;
+      if (const json* places = member(ko, "place"); places && !parsePlaces(*places, kf, kpath, c.name, layer, li)) return false;
+      layer.keys.push_back(std::move(kf));
+    }
+    return true;
+  }
+
+  bool parseClip(const json& o, ClipDef& c, const std::string& name, const FieldPath& path) {
     c.name = name;
     if (!integer(o, "frames", c.totalFrames, path, false, 1) || !string(o, "class", c.className, path)) return false;
-    if (o.contains("labels")) {
-      if (!o["labels"].is_object()) return err(join(path, "labels"), "must be an object of frame numbers by label");
-      for (auto it = o["labels"].begin(); it != o["labels"].end(); ++it) {
+    if (const json* labels = member(o, "labels")) {
+      const FieldPath at(path, "labels");
+      if (!labels->is_object()) return err(at, "must be an object of frame numbers by label");
+      for (auto it = labels->begin(); it != labels->end(); ++it) {
         if (!it.value().is_number_integer() || it.value().get<int>() < 1 || it.value().get<int>() > c.totalFrames)
-          return err(join(path, "labels." + it.key()), "must be a frame from 1 to " + std::to_string(c.totalFrames));
+          return err(FieldPath(at, it.key()), "must be a frame from 1 to " + std::to_string(c.totalFrames));
         c.labels[it.key()] = it.value().get<int>();
         c.labelsByFrame.emplace_back(it.value().get<int>(), it.key());
       }
       std::stable_sort(c.labelsByFrame.begin(), c.labelsByFrame.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
     }
-    json layers = json::array();
-    if (o.contains("children")) {
-      if (o.contains("layers")) return err(join(path, "children"), "give either children or layers");
-      layers.push_back(json{{"name", "main"}, {"keys", json::array({json{{"frame", 1}, {"place", o["children"]}}})}});
-    } else if (o.contains("layers")) {
-      layers = o["layers"];
-      if (!layers.is_array()) return err(join(path, "layers"), "must be an array of layers");
-    }
-    for (size_t li = 0; li < layers.size(); ++li) {
-      const std::string lpath = join(path, "layers[" + std::to_string(li) + "]");
-      const json& lo = layers[li];
-      if (!lo.is_object()) return err(lpath, "must be an object");
+    const FieldPath layersPath(path, "layers");
+    const json* layers = member(o, "layers");
+    if (const json* children = member(o, "children")) {
+      if (layers) return err(FieldPath(path, "children"), "give either children or layers");
+      // The short form: one layer "main" whose keyframe at frame 1 places the children.
+      const FieldPath lpath(layersPath, size_t{0}), keysPath(lpath, "keys"), kpath(keysPath, size_t{0});
       Layer layer;
-      if (!string(lo, "name", layer.name, lpath)) return false;
-      if (!lo.contains("keys") || !lo["keys"].is_array()) return err(join(lpath, "keys"), "must be an array of keyframes");
-      int lastFrame = 0;
-      for (size_t ki = 0; ki < lo["keys"].size(); ++ki) {
-        const std::string kpath = join(lpath, "keys[" + std::to_string(ki) + "]");
-        const json& ko = lo["keys"][ki];
-        if (!ko.is_object()) return err(kpath, "must be an object");
-        Keyframe kf;
-        if (!integer(ko, "frame", kf.frame, kpath, true, 1) || !integer(ko, "duration", kf.duration, kpath, false, 0) ||
-            !boolean(ko, "tween", kf.tween, kpath))
-          return false;
-        if (kf.frame > c.totalFrames) return err(join(kpath, "frame"), "lies beyond the clip's " + std::to_string(c.totalFrames) + " frames");
-        if (kf.frame <= lastFrame) return err(join(kpath, "frame"), "keyframes must come in rising frame order");
-        lastFrame = kf.frame;
-        if (ko.contains("place")) {
-          if (!ko["place"].is_array()) return err(join(kpath, "place"), "must be an array of placements");
-          for (size_t pi = 0; pi < ko["place"].size(); ++pi) {
-            Placement p;
-            // Inline symbols are named as the clip names its children: by layer and instance name (or slot).
-            const json& po = ko["place"][pi];
-            const bool named = po.is_object() && po.contains("name") && po["name"].is_string() && !po["name"].get<std::string>().empty();
-            const std::string inlineName = name + "/" + (layer.name.empty() ? std::to_string(li) : layer.name) + "/" +
-                                           (named ? po["name"].get<std::string>() : "#" + std::to_string(pi));
-            if (!parsePlacement(po, p, join(kpath, "place[" + std::to_string(pi) + "]"), inlineName)) return false;
-            kf.placements.push_back(std::move(p));
-          }
-        }
-        layer.keys.push_back(std::move(kf));
-      }
+      layer.name = "main";
+      Keyframe kf;
+      if (!parsePlaces(*children, kf, kpath, c.name, layer, 0)) return false;
+      layer.keys.push_back(std::move(kf));
       c.layers.push_back(std::move(layer));
+    } else if (layers) {
+      if (!layers->is_array()) return err(layersPath, "must be an array of layers");
+      c.layers.reserve(layers->size());
+      for (size_t li = 0; li < layers->size(); ++li) {
+        Layer layer;
+        if (!parseLayer((*layers)[li], layer, FieldPath(layersPath, li), c, li)) return false;
+        c.layers.push_back(std::move(layer));
+      }
     }
-    if (o.contains("scripts")) {
-      if (!o["scripts"].is_object()) return err(join(path, "scripts"), "must be an object of command lists by frame");
-      for (auto it = o["scripts"].begin(); it != o["scripts"].end(); ++it) {
-        const std::string spath = join(path, "scripts." + it.key());
+    if (const json* scripts = member(o, "scripts")) {
+      const FieldPath at(path, "scripts");
+      if (!scripts->is_object()) return err(at, "must be an object of command lists by frame");
+      for (auto it = scripts->begin(); it != scripts->end(); ++it) {
+        const FieldPath spath(at, it.key());
         int frame = 0;
         try {
           size_t used = 0;
@@ -579,15 +663,15 @@ class LibraryLoader {
           frame = 0;
         }
         if (frame < 1 || frame > c.totalFrames) return err(spath, "the key must be a frame from 1 to " + std::to_string(c.totalFrames));
-        json list = it.value().is_array() && !it.value().empty() && it.value()[0].is_string() && it.value().size() > 1 &&
-                            !it.value()[1].is_string() && !it.value()[1].is_array()
-                        ? json::array({it.value()})
-                        : it.value();
-        if (list.is_string()) list = json::array({list});
-        if (!list.is_array()) return err(spath, "must be a list of commands");
-        for (size_t ci = 0; ci < list.size(); ++ci) {
+        // A command name, or one command with its arguments, stands for a list of that one command.
+        const json& v = it.value();
+        const bool one = v.is_string() || (v.is_array() && !v.empty() && v[0].is_string() && v.size() > 1 &&
+                                           !v[1].is_string() && !v[1].is_array());
+        if (!one && !v.is_array()) return err(spath, "must be a list of commands");
+        const size_t count = one ? 1 : v.size();
+        for (size_t ci = 0; ci < count; ++ci) {
           ScriptCmd cmd;
-          if (!parseScript(list[ci], cmd, spath + "[" + std::to_string(ci) + "]")) return false;
+          if (!parseScript(one ? v : v[ci], cmd, FieldPath(spath, ci))) return false;
           c.scripts[frame].push_back(std::move(cmd));
         }
       }
@@ -596,58 +680,73 @@ class LibraryLoader {
     return true;
   }
 
-  bool parseSymbol(const json& o, Library::Symbol& s, const std::string& name, const std::string& path) {
+  // A clip, shape or text field, the kinds a placement may also define inline: `o` is its
+  // definition (for a shape, its items).
+  bool parseForm(SymbolKind kind, const json& o, Library::Symbol& s, const std::string& name, const FieldPath& path) {
+    s.kind = kind;
+    switch (kind) {
+      case SymbolKind::Clip:
+        s.clip = std::make_shared<ClipDef>();
+        return parseClip(o, *s.clip, name, path);
+      case SymbolKind::Shape: return parseItems(o, s.shape.items, s.shape.graphics, path, false);
+      case SymbolKind::Text: return parseText(o, s.text, path);
+      case SymbolKind::Bitmap:
+      case SymbolKind::Sound: break;
+    }
+    return false;
+  }
+
+  bool parseSymbol(const json& o, Library::Symbol& s, const std::string& name, const FieldPath& path) {
     symbol_ = symbol_.empty() ? name : symbol_;
     if (!o.is_object()) return err(path, "must be an object");
     std::string kind;
     if (!string(o, "kind", kind, path, true)) return false;
-    if (kind == "clip") {
-      s.kind = SymbolKind::Clip;
-      s.clip = std::make_shared<ClipDef>();
-      return parseClip(o, *s.clip, name, path);
-    }
+    if (kind == "clip") return parseForm(SymbolKind::Clip, o, s, name, path);
     if (kind == "shape") {
-      s.kind = SymbolKind::Shape;
-      if (!o.contains("items")) return err(join(path, "items"), "is required");
-      return parseItems(o["items"], s.shape.items, s.shape.graphics, join(path, "items"), false);
+      const FieldPath at(path, "items");
+      const json* items = member(o, "items");
+      if (!items) return err(at, "is required");
+      return parseForm(SymbolKind::Shape, *items, s, name, at);
     }
-    if (kind == "text") {
-      s.kind = SymbolKind::Text;
-      return parseText(o, s.text, path);
-    }
+    if (kind == "text") return parseForm(SymbolKind::Text, o, s, name, path);
     if (kind == "bitmap") {
       s.kind = SymbolKind::Bitmap;
-      if (o.contains("png")) {
+      if (member(o, "png")) {
         std::string png;
         if (!string(o, "png", png, path)) return false;
         s.bitmap.png = (fs::path(base_) / png).string();
-        if (!fs::exists(s.bitmap.png)) return err(join(path, "png"), "no such file: " + png);
+        if (!fs::exists(s.bitmap.png)) return err(FieldPath(path, "png"), "no such file: " + png);
         return true;
       }
       if (!integer(o, "width", s.bitmap.width, path, true, 1) || !integer(o, "height", s.bitmap.height, path, true, 1) ||
           !boolean(o, "transparent", s.bitmap.transparent, path))
         return false;
-      if (o.contains("background") && !colour(o["background"], s.bitmap.fill, join(path, "background"), true)) return false;
-      if (o.contains("items") && !parseItems(o["items"], s.bitmap.items, s.bitmap.graphics, join(path, "items"), true)) return false;
+      if (const json* bg = member(o, "background"); bg && !colour(*bg, s.bitmap.fill, FieldPath(path, "background"), true))
+        return false;
+      if (const json* items = member(o, "items");
+          items && !parseItems(*items, s.bitmap.items, s.bitmap.graphics, FieldPath(path, "items"), true))
+        return false;
       return true;
     }
     if (kind == "sound") {
       s.kind = SymbolKind::Sound;
-      if (o.contains("wav") == o.contains("synth")) return err(path, "a sound needs either a synth description or a wav file");
-      if (o.contains("synth") && !o["synth"].is_object()) return err(join(path, "synth"), "must be an object");
-      if (o.contains("wav") && !o["wav"].is_string()) return err(join(path, "wav"), "must be a file name");
+      const json* synth = member(o, "synth");
+      const json* wav = member(o, "wav");
+      if (bool(wav) == bool(synth)) return err(path, "a sound needs either a synth description or a wav file");
+      if (synth && !synth->is_object()) return err(FieldPath(path, "synth"), "must be an object");
+      if (wav && !wav->is_string()) return err(FieldPath(path, "wav"), "must be a file name");
       s.sound.symbol = o;
       s.sound.dir = base_;
       return true;
     }
-    return err(join(path, "kind"), "must be clip, shape, text, bitmap or sound (not \"" + kind + "\")");
+    return err(FieldPath(path, "kind"), "must be clip, shape, text, bitmap or sound (not \"" + kind + "\")");
   }
 
   Library& lib_;
   std::string file_, base_;
   std::string symbol_;
   bool ok_ = true;
-  std::map<std::string, std::vector<std::pair<json, std::string>>> inlines_;  // inline definitions by name
+  std::map<std::string, std::vector<InlineDef>, std::less<>> inlines_;  // inline definitions by name
 };
 
 Library::Library() = default;

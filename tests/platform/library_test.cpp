@@ -199,6 +199,53 @@ TEST_F(LibraryLoad, ClassLinksBuildRegisteredClassesAndUnknownNamesFallBack) {
   EXPECT_TRUE(lib().createClip("Orphan")) << "an unregistered class falls back to a plain clip";
 }
 
+// A fault deep inside inline definitions names the outer symbol and the whole way down to the field.
+TEST_F(LibraryLoad, FaultsInsideInlineDefinitionsNameTheWholeFieldPath) {
+  const struct {
+    std::string json, field, text;
+  } cases[] = {
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "a", "clip": {"layers": [{"keys": [{"frame": 1, "place": [
+          {"symbol": "X"}, {"shape": [{"rect": [0, 0, 4, 4], "fill": 255, "stroke": "#12"}]}]}]}]}}]}}})",
+       "layers[0].keys[0].place[0].clip.layers[0].keys[0].place[1].shape.items[0].stroke", "must be a colour \"#rrggbb\""},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"clip": {"children": [{"text": {"text": "a", "size": 0}}]}}]}}})",
+       "layers[0].keys[0].place[0].clip.layers[0].keys[0].place[0].text.size", "must be at least 1"},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"clip": {"frames": 2, "labels": {"": 3}}}]}}})",
+       "layers[0].keys[0].place[0].clip.labels.", "must be a frame from 1 to 2"},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"clip": {"scripts": {"1": ["stop", ["show", 4]]}}}]}}})",
+       "layers[0].keys[0].place[0].clip.scripts.1[1]", "show takes a name"},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"clip": {"scripts": {"1": ["gotoAndPlay", 0]}}}]}}})",
+       "layers[0].keys[0].place[0].clip.scripts.1[0]", "gotoAndPlay needs a frame number from 1 or a label"},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"clip": {"children": 3}}]}}})",
+       "layers[0].keys[0].place[0].clip.layers[0].keys[0].place", "must be an array of placements"},
+      {R"({"symbols": {"C": {"kind": "clip", "children": [{"shape": [{"line": [0, 0, 1, 1]}], "tint": {"redOffset": "x"}}]}}})",
+       "layers[0].keys[0].place[0].tint.redOffset", "must be a number"},
+  };
+  for (const auto& c : cases) {
+    loadBad(c.json);
+    ASSERT_FALSE(lib().faults().empty()) << c.json;
+    const rt::LibraryFault& f = lib().faults().back();
+    EXPECT_EQ(f.symbol + " | " + f.field + " | " + f.text, "C | " + c.field + " | " + c.text) << c.json;
+  }
+}
+
+// Keyframes that repeat an inline clip or text field share its symbol (the form's own "kind" and a text
+// field's x and y aside); one defined otherwise is a symbol of its own.
+TEST_F(LibraryLoad, RepeatedInlineDefinitionsShareOneSymbol) {
+  load(R"({"symbols": {"C": {"kind": "clip", "frames": 4, "layers": [{"name": "a", "keys": [
+    {"frame": 1, "place": [{"name": "lid", "clip": {"children": [{"symbol": "X"}]}}, {"name": "tag", "text": {"text": "a", "y": 2}}]},
+    {"frame": 2, "place": [{"name": "lid", "clip": {"kind": "clip", "children": [{"symbol": "X"}]}}, {"name": "tag", "text": {"text": "a", "x": 5, "y": 9}}]},
+    {"frame": 3, "place": [{"name": "lid", "clip": {"children": [{"symbol": "Y"}]}}, {"name": "tag", "text": {"text": "a", "size": 20}}]},
+    {"frame": 4, "place": [{"name": "lid", "shape": [{"rect": [0, 0, 1, 1], "fill": "#000000"}]}]}]}]}}})");
+  auto def = lib().clipDef("C");
+  ASSERT_TRUE(def);
+  std::vector<std::string> symbols;
+  for (const rt::Keyframe& key : def->layers[0].keys)
+    for (const rt::Placement& p : key.placements) symbols.push_back(p.symbol);
+  EXPECT_EQ(symbols, (std::vector<std::string>{"C/a/lid", "C/a/tag", "C/a/lid", "C/a/tag", "C/a/lid~2", "C/a/tag~2", "C/a/lid~3"}));
+  EXPECT_DOUBLE_EQ(def->layers[0].keys[1].placements[1].y, 9) << "the text field's y places it";
+  EXPECT_TRUE(lib().has("C/a/lid~3", rt::SymbolKind::Shape));
+}
+
 TEST(ShippedAssets, LoadWithoutFaults) {
   rt::RuntimeOptions o;
   o.assetDir = std::string(MIRTE_SOURCE_DIR) + "/assets";

@@ -28,13 +28,8 @@ class RecordingFront : public AdManager {
 
 class AdFront : public testsupport::StandinRuntimeTest {
  protected:
-  void SetUp() override {
-    StandinRuntimeTest::SetUp();
-    context = std::make_unique<testsupport::TestContext>(rt.get());
-  }
   void TearDown() override {
     ad.reset();
-    context.reset();
     StandinRuntimeTest::TearDown();
   }
   // The front on the desktop substitute, its SDK started with the stand-in's ids.
@@ -59,7 +54,6 @@ class AdFront : public testsupport::StandinRuntimeTest {
   void advance(double ms) { static_cast<rt::VirtualClock&>(rt->clock()).advanceMs(ms); }
 
   DeviceTexts windows{"windows"};
-  std::unique_ptr<testsupport::TestContext> context;
   servicetest::MemoryStore store;
   std::vector<std::string> seen;
   std::unique_ptr<RecordingFront> ad;
@@ -238,16 +232,10 @@ namespace {
 
 class ReviewCheck : public testsupport::StandinRuntimeTest {
  protected:
-  void SetUp() override {
-    StandinRuntimeTest::SetUp();
-    context = std::make_unique<testsupport::TestContext>(rt.get());
-  }
   void TearDown() override {
     ad.reset();
-    context.reset();
     StandinRuntimeTest::TearDown();
   }
-  std::unique_ptr<testsupport::TestContext> context;
   std::vector<std::string> seen;
   std::unique_ptr<RecordingFront> ad;
 };

@@ -29,12 +29,10 @@ class Mediation : public testsupport::StandinRuntimeTest {
  protected:
   void SetUp() override {
     StandinRuntimeTest::SetUp();
-    context = std::make_unique<testsupport::TestContext>(rt.get());
     calls = servicetest::installFakeMax(*rt->services().extensions);
   }
   void TearDown() override {
     max.reset();
-    context.reset();
     StandinRuntimeTest::TearDown();
   }
   void make() { max = std::make_unique<AppLovinMax>(front, false, nullptr, servicetest::serverAt(server->baseUrl())); }
@@ -61,7 +59,6 @@ class Mediation : public testsupport::StandinRuntimeTest {
   // Runs the virtual clock on by whole seconds.
   void seconds(double s) { frames(static_cast<int>(s * 24)); }
 
-  std::unique_ptr<testsupport::TestContext> context;
   std::shared_ptr<MaxCalls> calls;
   FakeFront front;
   std::unique_ptr<AppLovinMax> max;

@@ -7,7 +7,7 @@
 #include "services/native_ext/MaxStub.h"
 #include "max_support.h"
 #include "services_support.h"
-#include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ TEST(MaxStatus, LevelsBecomeTheSevenFields) {
 
 // ---- the phone side, through a fake native extension
 
-class MaxPhone : public testing_support::RuntimeTest {
+class MaxPhone : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     calls = servicetest::installFakeMax(*rt->services().extensions);
   }
   std::shared_ptr<MaxCalls> calls;
@@ -167,10 +167,10 @@ TEST_F(MaxPhone, TheVersionComesFromTheDescriptorOrReadsError) {
 
 // ---- the desktop substitute
 
-class MaxDesktop : public testing_support::RuntimeTest {
+class MaxDesktop : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     max = std::make_unique<MaxExtension>(stage());
     for (auto type : MaxEvent::ALL_TYPES)
       max->addEventListener(std::string(type), [this](const MaxEvent& e) { got.push_back(e.type() + ":" + e.adUnitID()); });
@@ -180,7 +180,7 @@ class MaxDesktop : public testing_support::RuntimeTest {
   }
   void TearDown() override {
     max.reset();
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
   }
   MaxStub& stub() { return *max->stub(); }
   std::shared_ptr<rt::DisplayObjectContainer> layer() {

@@ -5,7 +5,7 @@
 #include "services/ZxPushIOS.h"
 #include "services_support.h"
 #include "support/http_peer.h"
-#include "support/runtime_fixture.h"
+#include "support/test_context.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ class FakeNotifier : public RemoteNotifier {
   std::function<void(const std::string&)> token_;
 };
 
-class OptIn : public testing_support::RuntimeTest {
+class OptIn : public testsupport::GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     ServicePlatform::current().tracking = tracking;
     ServicePlatform::current().remoteNotifier = notifier;
     peer.get("/APN/regist.php", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
@@ -74,7 +74,7 @@ class OptIn : public testing_support::RuntimeTest {
   }
   void TearDown() override {
     ServicePlatform::current() = {};
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
   }
   std::unique_ptr<MyOptIn> make() {
     return std::make_unique<MyOptIn>([this](const std::string& id) { ids.push_back(id); }, false, nullptr,

@@ -1,7 +1,7 @@
 #pragma once
 
-// A headless runtime with the app-server stand-in on 127.0.0.1 (a free port, its store in a
-// temporary folder), for tests of the service clients.
+// A headless runtime with a current context on it (GameTest) and the app-server stand-in on
+// 127.0.0.1 (a free port, its store in a temporary folder), for tests of the service clients.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "StandinServer.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_context.h"
 
 namespace testsupport {
 
@@ -28,14 +29,14 @@ inline std::unique_ptr<standin::StandinServer> startQuietStandin(const std::file
   return server;
 }
 
-class StandinRuntimeTest : public testing_support::RuntimeTest {
+class StandinRuntimeTest : public GameTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
+    GameTest::SetUp();
     startServer({});
   }
   void TearDown() override {
-    RuntimeTest::TearDown();
+    GameTest::TearDown();
     if (server) server->stop();
   }
   // (Re)starts the stand-in with the options (data folder and quiet log filled in).

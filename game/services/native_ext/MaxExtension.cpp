@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -10,7 +11,7 @@
 
 namespace {
 rt::ExtensionBridge* bridge() {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   return r ? r->services().extensions.get() : nullptr;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "context/GameContext.h"
 #include "frame/Device.h"
 #include "platform/app/runtime.h"
 #include "platform/app/services.h"
@@ -40,7 +41,7 @@ std::string sizeTitle(const std::string& name, int w, int h) {
 }
 
 double uniform() {
-  auto* r = rt::Runtime::current();
+  auto* r = GameContext::currentRuntime();
   return r ? r->services().random->uniform() : 0;
 }
 
