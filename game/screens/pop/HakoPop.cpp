@@ -50,6 +50,8 @@ void HakoPop::hakoInit(const std::string& stageTag) {
     return;
   }
   hakoMC->flushFrameScripts();
+  // Named for the driver's paths (GameScene/pop_hako/mc_dialog/mc_hako/...).
+  hakoMC->name = "mc_hako";
   if (sizeDummyMC) {
     hakoMC->x = sizeDummyMC->x;
     hakoMC->y = sizeDummyMC->y;
