@@ -50,6 +50,7 @@ void HakoPop::hakoInit(const std::string& stageTag) {
     return;
   }
   hakoMC->flushFrameScripts();
+  hakoMC->name = "mc_hako";  // for driver paths
   if (sizeDummyMC) {
     hakoMC->x = sizeDummyMC->x;
     hakoMC->y = sizeDummyMC->y;
