@@ -2,7 +2,6 @@
 
 #include "frame/Main.h"
 #include "frame/Utilities.h"
-#include "input/MyClickManager.h"
 #include "platform/library/class_registry.h"
 #include "sound/SoundMaster.h"
 
@@ -17,7 +16,7 @@ constexpr int inputAnsers[5][5] = {
 HAKO_RANGERS::HAKO_RANGERS() : HAKO_RANGERS("HAKO_RANGERS") {}
 
 HAKO_RANGERS::HAKO_RANGERS(std::string_view symbol)
-    : HakoDialBox(symbol, {0, "mc_button", {}, "", {"SE_ZORU_BLACK"}}) {}
+    : HakoPressBox(symbol, {0, "mc_button", {}, "", {"SE_ZORU_BLACK"}}) {}
 
 bool HAKO_RANGERS::wireDials(const Part& zoom) {
   // Every reset and solved code reads the five lights.
@@ -32,25 +31,8 @@ bool HAKO_RANGERS::wireDials(const Part& zoom) {
     Tutility::toEnabled(lights[n], false);
   }
   for (int b = 0; b <= BUTTON_MAX; ++b) buttons[b] = zoom->child<rt::MovieClip>("mc_button" + std::to_string(b));
-  if (!main || !main->myClickManager) return true;
-  MyClickManager& clicks = *main->myClickManager;
-  std::weak_ptr<rt::DisplayObject> self = weak_from_this();
-  auto latch = [self](int HAKO_BASE::*flg) {
-    return [self, flg](rt::Event& e) {
-      auto box = std::static_pointer_cast<HAKO_RANGERS>(self.lock());
-      if (box && box->main && box->main->myClickManager) (*box).*flg = box->main->myClickManager->getKey(e);
-    };
-  };
-  for (int b = 0; b <= BUTTON_MAX; ++b) {
-    const auto& button = buttons[b];
-    if (!button) continue;
-    button->mouseChildren = false;
-    button->stop();
-    keepTap(button, clicks.addEventListenerDownUp(button, latch(&HAKO_RANGERS::touchDownFlg), latch(&HAKO_RANGERS::touchUpFlg)));
-    // Leaving a pressed key counts as its release.
-    keepTap(button, clicks.addEventListenerOut(button, latch(&HAKO_RANGERS::touchUpFlg)));
-    clicks.setKey(button, b + 1);  // key 0 told from an empty latch
-  }
+  // Leaving a pressed key counts as its release; key 0 is told from an empty latch by the + 1.
+  for (int b = 0; b <= BUTTON_MAX; ++b) wireKeyed(buttons[b], b + 1, &HAKO_RANGERS::touchUpFlg);
   return true;
 }
 
@@ -116,5 +98,5 @@ std::vector<std::string> HAKO_RANGERS::keyLabels() const {
 void HAKO_RANGERS::remove() {
   buttons.fill(nullptr);
   lights.fill(nullptr);
-  HakoDialBox::remove();
+  HakoPressBox::remove();
 }

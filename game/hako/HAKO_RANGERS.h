@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "hako/HakoDialBox.h"
+#include "hako/HakoPressBox.h"
 
 // Stage 20's phone: keys 0 to 9 and the call key 10 ("SE_PHONE_BUTTON" at each press), five lights.
 // Three digits and the call key make a code; the call key's release tests it: right lights the
 // next light ("SE_COMMAND_SUCCESS"), wrong plays "SE_INCORRECT" and the code starts again. The
 // contact list in zoom view 2 gives the five codes in order, 881, 241, 680, 968, 839; the fifth
 // opens the box. Solved codes stay solved over a reset.
-class HAKO_RANGERS : public HakoDialBox {
+class HAKO_RANGERS : public HakoPressBox {
  public:
   HAKO_RANGERS();
   explicit HAKO_RANGERS(std::string_view symbol);

@@ -8,29 +8,36 @@
 #include "platform/library/class_registry.h"
 #include "stage/StageParts.h"
 
+RT_REGISTER_CLASS("src.stage.hako.StaffButtonPanelMC", StaffButtonPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.StaffCurrectPanelMC", StaffCurrectPanelMC);
 RT_REGISTER_CLASS("src.stage.hako.WingPanelMC", WingPanelMC);
 RT_REGISTER_CLASS("src.stage.hako.YomeHeartMC", YomeHeartMC);
 RT_REGISTER_CLASS("src.stage.hako.YoungCoverAnim", YoungCoverAnim);
 
+PicturePanelMC::PicturePanelMC(std::string_view symbol, std::string prefix) : BasePanelMC(symbol), prefix_(std::move(prefix)) {}
+
+void PicturePanelMC::changePanel(int panelNo) {
+  _dispPanelNo = panelNo;
+  showPicture(panelBmp, prefix_ + std::to_string(panelNo));
+}
+
+void PicturePanelMC::setDisp(bool disp) {
+  visible = disp;
+  disp_ = disp;
+}
+
+// ---- STAFF -----------------------------------------------------------------------------------------
+
+StaffButtonPanelMC::StaffButtonPanelMC() : StaffButtonPanelMC("StaffButtonPanelMC") {}
+StaffButtonPanelMC::StaffButtonPanelMC(std::string_view symbol) : PicturePanelMC(symbol, "GIMIC_STAFF_BUTTON_PANEL_") {}
+
+StaffCurrectPanelMC::StaffCurrectPanelMC() : StaffCurrectPanelMC("StaffCurrectPanelMC") {}
+StaffCurrectPanelMC::StaffCurrectPanelMC(std::string_view symbol) : PicturePanelMC(symbol, "GIMIC_STAFF_CURRECT_PANEL_") {}
+
 // ---- WING ------------------------------------------------------------------------------------------
 
 WingPanelMC::WingPanelMC() : WingPanelMC("WingPanelMC") {}
-WingPanelMC::WingPanelMC(std::string_view symbol) : BasePanelMC(symbol) {}
-
-void WingPanelMC::changePanel(int panelNo) {
-  _dispPanelNo = panelNo;
-  showPicture(panelBmp, "GIMIC_WING_PANEL_" + std::to_string(panelNo));
-}
-
-void WingPanelMC::panelReset() {
-  visible = true;
-  disp_ = true;
-}
-
-void WingPanelMC::panelTouch() {
-  visible = false;
-  disp_ = false;
-}
+WingPanelMC::WingPanelMC(std::string_view symbol) : PicturePanelMC(symbol, "GIMIC_WING_PANEL_") {}
 
 // ---- YOME ------------------------------------------------------------------------------------------
 

@@ -12,20 +12,50 @@
 class AnimHelperManager;
 class Main;
 
+// A picture of the prefix + number, shown or hidden as a whole; hidden it is passed over by the
+// box's hit test.
+class PicturePanelMC : public BasePanelMC {
+ public:
+  PicturePanelMC(std::string_view symbol, std::string prefix);
+
+  void changePanel(int panelNo) override;
+  bool isDisp() const { return disp_; }
+
+ protected:
+  void setDisp(bool disp);
+
+ private:
+  std::string prefix_;
+  bool disp_ = false;
+};
+
 // WING's picture: shows "GIMIC_WING_PANEL_" + number; tapped away it hides and stops counting for
 // the box's hit test until the reset shows it again.
-class WingPanelMC : public BasePanelMC {
+class WingPanelMC : public PicturePanelMC {
  public:
   WingPanelMC();
   explicit WingPanelMC(std::string_view symbol);
 
-  void changePanel(int panelNo) override;
-  void panelReset() override;  // shown and tappable, picture unchanged
-  void panelTouch();           // hidden, not tappable
-  bool isDisp() const { return disp_; }
+  void panelReset() override { setDisp(true); }  // shown and tappable, picture unchanged
+  void panelTouch() { setDisp(false); }          // hidden, not tappable
+};
 
- private:
-  bool disp_ = false;
+// STAFF's card: shows "GIMIC_STAFF_BUTTON_PANEL_" + number; enabled it shows and answers the box's
+// hit test, disabled it hides and is passed over.
+class StaffButtonPanelMC : public PicturePanelMC {
+ public:
+  StaffButtonPanelMC();
+  explicit StaffButtonPanelMC(std::string_view symbol);
+
+  void dispEnable() { setDisp(true); }
+  void dispDisable() { setDisp(false); }
+};
+
+// STAFF's solved-pair picture: "GIMIC_STAFF_CURRECT_PANEL_" + pair number.
+class StaffCurrectPanelMC : public PicturePanelMC {
+ public:
+  StaffCurrectPanelMC();
+  explicit StaffCurrectPanelMC(std::string_view symbol);
 };
 
 // YOME's heart: one smoothed picture "GIMIC_YOME_HEART_" + colour on an emptied clip; colour 0

@@ -1,10 +1,12 @@
-// The ordered-input boxes YOUNG (5), YOME (12), RANGERS (20) and WING (38).
+// The ordered-input boxes YOUNG (5), YOME (12), RANGERS (20), WING (38), STAFF (41) and NAME (49).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "hako/HAKO_NAME.h"
 #include "hako/HAKO_RANGERS.h"
+#include "hako/HAKO_STAFF.h"
 #include "hako/HAKO_WING.h"
 #include "hako/HAKO_YOME.h"
 #include "hako/HAKO_YOUNG.h"
@@ -323,6 +325,193 @@ TEST_F(WingBox, AQuickTapCountsAsAReleaseOnlyAndTheSkyHidesTheReset) {
   EXPECT_FALSE(shown("button_gimicReset"));
   expectArt("WING", {panel(1), panel(10), "mc_kakudai2", "mc_kakudai2HitArea"}, names("GIMIC_WING_PANEL_", 1, 8));
   expectNothingAliveAfterRemove({panel(1)}, "GIMIC_WING_PANEL_1");
+}
+
+// ---- STAFF -----------------------------------------------------------------------------------------
+
+class StaffBox : public OrderBox {
+ protected:
+  void SetUp() override {
+    OrderBox::SetUp();
+    build("STAFF");
+  }
+  std::shared_ptr<HAKO_STAFF> staff() const { return std::dynamic_pointer_cast<HAKO_STAFF>(box); }
+  std::string card(int n) const { return z("mc_button" + std::to_string(n)); }
+  std::string pair(int n) const { return z("mc_currect" + std::to_string(n)); }
+  int pairsShown() const {
+    int c = 0;
+    for (int n = 1; n <= 5; ++n) c += shown(pair(n)) ? 1 : 0;
+    return c;
+  }
+};
+
+TEST_F(StaffBox, PairsJoinedPersonThenJobInTheDaysOrderOpenTheBoxAndAWrongTapSpoilsTheAttempt) {
+  zoomIn();
+  EXPECT_EQ(pairsShown(), 0);
+  for (int n = 1; n <= 10; ++n) EXPECT_TRUE(shown(card(n))) << n;
+  expectApart({card(1), card(2), card(3), card(4), card(5), card(6), card(7), card(8), card(9), card(10), pair(1), pair(5)});
+  // The pair's second card first: spoilt, and both stay hidden until the reset.
+  push(card(5));
+  push(card(1));
+  EXPECT_EQ(sounds->take(), Sounds{"SE_LIGHT_UP"});
+  EXPECT_FALSE(staff()->matching());
+  EXPECT_EQ(staff()->pairsSolved(), 0);
+  push(card(3));  // a third tap hides its card and counts for nothing
+  EXPECT_FALSE(shown(card(3)));
+  EXPECT_EQ(sounds->take(), Sounds{"SE_LIGHT_UP"});
+  tapButton("button_gimicReset");
+  for (int n : {1, 3, 5}) EXPECT_TRUE(shown(card(n))) << n;
+  // Right person, wrong job.
+  push(card(1));
+  push(card(3));
+  EXPECT_EQ(staff()->pairsSolved(), 0);
+  tapButton("button_gimicReset");
+  sounds->take();
+  // 1 then 5 solves pair 1 at the release after the second tap.
+  push(card(1));
+  pressOn(card(5));
+  EXPECT_EQ(staff()->pairsSolved(), 0) << "the release decides";
+  releaseOn(card(5));
+  EXPECT_EQ(staff()->pairsSolved(), 1);
+  EXPECT_EQ(sounds->take(), (Sounds{"SE_LIGHT_UP", "SE_PUSH_DOWN"}));
+  EXPECT_TRUE(shown(pair(1)));
+  // A later pair out of its turn: spoilt; the reset keeps the solved pair and its cards hidden.
+  push(card(7));
+  push(card(3));
+  EXPECT_EQ(staff()->pairsSolved(), 1);
+  tapButton("button_gimicReset");
+  EXPECT_TRUE(shown(pair(1)));
+  EXPECT_FALSE(shown(card(1)));
+  EXPECT_FALSE(shown(card(5)));
+  EXPECT_TRUE(shown(card(7)));
+  push(card(10));
+  push(card(2));
+  push(card(7));
+  push(card(3));
+  push(card(8));
+  push(card(4));
+  push(card(6));
+  EXPECT_EQ(openStarts, 0);
+  EXPECT_EQ(pairsShown(), 4);
+  push(card(9));
+  EXPECT_EQ(pairsShown(), 5);
+  expectOpensWith("SE_OPEN_WOOD_BOX", card(1));
+}
+
+TEST_F(StaffBox, AQuickTapCountsAsAReleaseOnlyAndStateOutlivesReopening) {
+  zoomIn();
+  tapAt(card(1));
+  step();
+  EXPECT_TRUE(shown(card(1))) << "the press never came";
+  EXPECT_TRUE(sounds->take().empty());
+  push(card(1));
+  push(card(5));
+  tapButton("button_kakudaiClose");
+  box->dispReset();
+  sounds->take();
+  step();
+  zoomIn();
+  EXPECT_EQ(staff()->pairsSolved(), 1);
+  EXPECT_TRUE(shown(pair(1)));
+  EXPECT_FALSE(shown(card(1)));
+  expectArt("STAFF", {card(1), card(10), pair(1), pair(5)},
+            names("GIMIC_STAFF_BUTTON_PANEL_", 1, 10));
+  for (const std::string& name : names("GIMIC_STAFF_CURRECT_PANEL_", 1, 5)) EXPECT_TRUE(lib().has(name, rt::SymbolKind::Bitmap)) << name;
+  expectNothingAliveAfterRemove({card(1), pair(1)}, "GIMIC_STAFF_BUTTON_PANEL_1");
+}
+
+TEST_F(StaffBox, AMissingCardOrPairPictureIsLoggedOnceAndLeavesTheBoxInert) {
+  for (const char* part : {"mc_button7", "mc_currect5"}) {
+    box->remove();
+    testsupport::LogCapture log;
+    buildWithout("STAFF", "mc_kakudai1", part);
+    ASSERT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_NE(log.lines[0].find("[HAKO_STAFF] <ERROR>"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(part), std::string::npos) << log.lines[0];
+    zoomIn();
+    push(card(1));
+    push(card(5));
+    EXPECT_TRUE(sounds->take().empty()) << part;
+    EXPECT_TRUE(shown(card(1)));
+    tapButton("button_gimicReset");
+    EXPECT_EQ(staff()->pairsSolved(), 0);
+  }
+}
+
+// ---- NAME ------------------------------------------------------------------------------------------
+
+class NameBox : public OrderBox {
+ protected:
+  void SetUp() override {
+    OrderBox::SetUp();
+    build("NAME");
+  }
+  std::shared_ptr<HAKO_NAME> name() const { return std::dynamic_pointer_cast<HAKO_NAME>(box); }
+  std::string sw(int n) const { return z("mc_button" + std::to_string(n)); }
+  void presses(const std::vector<int>& ns) {
+    for (int n : ns) push(sw(n));
+  }
+};
+
+TEST_F(NameBox, SixPressesInTheTagsOrderOpenTheBoxAtTheSixthRelease) {
+  zoomIn();
+  pressOn(sw(1));
+  EXPECT_EQ(name()->switchLabels()[0], "PUSH");
+  EXPECT_EQ(sounds->take(), Sounds{"SE_SWITCH_ON"});
+  releaseOn(sw(1));
+  EXPECT_EQ(name()->switchLabels()[0], "COMMON");
+  EXPECT_EQ(sounds->take(), Sounds{"SE_SWITCH_OFF"});
+  presses({3, 2, 4, 1});
+  pressOn(sw(4));
+  EXPECT_EQ(openStarts, 0) << "the release decides";
+  releaseOn(sw(4));
+  expectOpensWith("SE_OPEN_WOOD_BOX", sw(1));
+}
+
+TEST_F(NameBox, AWrongSixOrASeventhPressCountsForNothingUntilTheReset) {
+  zoomIn();
+  presses({1, 3, 2, 4, 1, 3});
+  EXPECT_EQ(openStarts, 0);
+  presses({4});  // the seventh press has no place in the table
+  EXPECT_EQ(name()->presses(), 7);
+  presses({1, 3, 2, 4, 1, 4});
+  EXPECT_EQ(name()->presses(), 13);
+  EXPECT_EQ(openStarts, 0);
+  tapButton("button_gimicReset");
+  EXPECT_EQ(name()->presses(), 0);
+  // Sliding off a switch keeps its press; sliding off the sixth skips the test, and a seventh
+  // after the right six finds no test either.
+  presses({1, 3});
+  slideOff(sw(2));
+  EXPECT_EQ(name()->switchLabels()[1], "COMMON");
+  presses({4, 1});
+  slideOff(sw(4));
+  EXPECT_EQ(name()->presses(), 6);
+  EXPECT_EQ(openStarts, 0);
+  presses({4});
+  EXPECT_EQ(openStarts, 0);
+  tapButton("button_gimicReset");
+  presses({1, 3});
+  slideOff(sw(2));
+  presses({4, 1, 4});
+  EXPECT_EQ(openStarts, 1);
+}
+
+TEST_F(NameBox, APressWithItsReleaseInOneStepCountsThePressAndTheTagLiesOnTheBoxUntilTaken) {
+  EXPECT_TRUE(shown("mc_item1"));
+  tapButton("mc_item1");
+  EXPECT_EQ(itemGets.back(), 1);
+  EXPECT_FALSE(shown("mc_item1"));
+  zoomIn();
+  tapAt(sw(2));
+  step();
+  EXPECT_EQ(name()->presses(), 1);
+  EXPECT_EQ(name()->switchLabels()[1], "PUSH") << "the release never came";
+  tapButton("button_gimicReset");
+  EXPECT_EQ(name()->switchLabels()[1], "COMMON");
+  EXPECT_FALSE(shown("mc_item1")) << "picked up for good";
+  expectArt("NAME", {sw(1), sw(4), "mc_item1"}, {});
+  EXPECT_TRUE(lib().has("ITEM_NAME_1_ITEM"));
 }
 
 }  // namespace

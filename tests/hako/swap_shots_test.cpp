@@ -27,7 +27,7 @@ TEST_P(SwapShots, DISABLED_Views) {
   picturesShot(tag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, SwapShots, ::testing::Values("PARENT", "WITCH", "RAIN", "ROBOT", "YOUNG", "YOME", "RANGERS", "WING"));
+INSTANTIATE_TEST_SUITE_P(Boxes, SwapShots, ::testing::Values("PARENT", "WITCH", "RAIN", "ROBOT", "YOUNG", "YOME", "RANGERS", "WING", "STAFF", "NAME"));
 
 }  // namespace
 
@@ -96,6 +96,24 @@ TEST_F(SolvedShots, DISABLED_Orders) {
   for (int n : {1, 3, 4, 10}) push("mc_kakudai1/mc_panel" + std::to_string(n));
   shot("fourFlown");
   for (int n : {7, 9, 5, 8}) push("mc_kakudai1/mc_panel" + std::to_string(n));
+  solvedShot();
+  box->remove();
+  build("STAFF");
+  zoomIn();
+  for (int n : {1, 5, 10, 2, 7}) push("mc_kakudai1/mc_button" + std::to_string(n));
+  shot("twoPairs");
+  for (int n : {3, 8, 4, 6, 9}) push("mc_kakudai1/mc_button" + std::to_string(n));
+  solvedShot();
+  box->remove();
+  build("NAME");
+  tapButton("mc_item1");
+  shot("taken");
+  zoomIn();
+  for (int n : {1, 3, 2}) push("mc_kakudai1/mc_button" + std::to_string(n));
+  pressOn("mc_kakudai1/mc_button4");
+  shot("pressed");
+  releaseOn("mc_kakudai1/mc_button4");
+  for (int n : {1, 4}) push("mc_kakudai1/mc_button" + std::to_string(n));
   solvedShot();
 }
 

@@ -1,5 +1,5 @@
 // Every stage's four pictures are in the shipped library, each defined once (the library refuses a
-// name defined twice at load: tools/stage_cards.py writes only the cards no box file draws).
+// name defined twice at load); each box's art file draws its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,7 @@ class StageCards : public frametest::MainTest {};
 TEST_F(StageCards, EveryStageHasItsFourPicturesOnceAndAtTheSizeTheirPlacesHold) {
   rt::Library whole;
   EXPECT_TRUE(whole.loadDirectory(frametest::assetDir()))
-      << (whole.errors().empty() ? "" : whole.errors().front()) << " (run python3 tools/stage_cards.py)";
+      << (whole.errors().empty() ? "" : whole.errors().front());
   start();
   Tables& tables = *main->dataTable;
   ASSERT_EQ(tables.stageNum(), 50);
