@@ -28,6 +28,7 @@ class InstallPing : public testsupport::StandinRuntimeTest {
     o.headless = true;
     o.startWallMs = wallMs;
     rt = std::make_unique<rt::Runtime>(o);
+    context->runtime = rt.get();  // the services reach the runtime through the context
     db = std::make_unique<MyDB>();
     db->_install(&store, servicetest::serverAt(base.empty() ? server->baseUrl() : base));
     return *db;

@@ -70,6 +70,7 @@ class Promotions : public testsupport::StandinRuntimeTest {
   void SetUp() override {
     StandinRuntimeTest::SetUp();
     makeRuntime(std::string(MIRTE_SOURCE_DIR) + "/assets");
+    context->runtime = rt.get();  // the services reach the runtime through the context
     rt->services().random = std::make_unique<rt::ScriptedRandom>(std::vector<double>{0.0, 0.9999, 0.5});
     root = std::make_shared<rt::Sprite>();
     stage().addChild(root);
