@@ -59,7 +59,7 @@ bool holds(const std::string& text, std::string_view part) { return text.find(pa
 
 GameScene::GameScene() : GameScene(SYMBOL) {}
 
-GameScene::GameScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {
+GameScene::GameScene(std::string_view symbol) : BaseScene(symbol) {
   name = std::string(SYMBOL);
 }
 
@@ -238,24 +238,6 @@ void GameScene::_delete() {
   removeChildren();
 }
 
-void GameScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void GameScene::_fukki() { registerLoop(*this); }
-
-void GameScene::_chudan() {
-  unregisterLoop();
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
-}
-
-void GameScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}
 
 // ---- input latches ------------------------------------------------------------------------------
 

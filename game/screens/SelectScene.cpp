@@ -21,7 +21,7 @@
 
 RT_REGISTER_CLASS("SelectScene", SelectScene);
 
-SelectScene::SelectScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {
+SelectScene::SelectScene(std::string_view symbol) : BaseScene(symbol) {
   name = std::string(SYMBOL);
 }
 
@@ -345,21 +345,3 @@ void SelectScene::_delete() {
   removeChildren();
 }
 
-void SelectScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void SelectScene::_fukki() { registerLoop(*this); }
-
-void SelectScene::_chudan() {
-  unregisterLoop();
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
-}
-
-void SelectScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}

@@ -19,7 +19,7 @@
 
 RT_REGISTER_CLASS("TitleScene", TitleScene);
 
-TitleScene::TitleScene() : rt::MovieClip("TitleScene"), main(Main::getInstance()) {
+TitleScene::TitleScene() : BaseScene("TitleScene") {
   name = "TitleScene";
   titleLogoMC = requireChild<rt::MovieClip>("mc_titleLogo");
   haikeiMC = requireChild<rt::MovieClip>("mc_haikeiMC");
@@ -42,10 +42,6 @@ void TitleScene::bindButton(const std::shared_ptr<rt::MovieClip>& button, void (
       button, sceneCallback<rt::Event&>(std::function<void(rt::Event&)>([this, handler](rt::Event& e) { (this->*handler)(e); })),
       0.9));
   if (sound) main->buttonManager->changeSoundEfect(button, std::string(sound));
-}
-
-void TitleScene::savePending() {
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
 }
 
 void TitleScene::readTestMode() {
@@ -194,21 +190,3 @@ void TitleScene::_delete() {
   removeChildren();
 }
 
-void TitleScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void TitleScene::_fukki() { registerLoop(*this); }
-
-void TitleScene::_chudan() {
-  unregisterLoop();
-  savePending();
-}
-
-void TitleScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}

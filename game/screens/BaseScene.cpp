@@ -1,0 +1,31 @@
+#include "screens/BaseScene.h"
+
+#include "frame/Main.h"
+#include "save/Pro.h"
+#include "save/SaveDataManager.h"
+#include "services/AdManager.h"
+
+BaseScene::BaseScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {}
+
+void BaseScene::_taiki() {
+  unregisterLoop();
+  if (!main) return;
+  if (main->adManager) main->adManager->closeAllAdsAndJisha();
+  if (main->pro) main->pro->stopBGM();
+}
+
+void BaseScene::_fukki() { registerLoop(*this); }
+
+void BaseScene::_chudan() {
+  unregisterLoop();
+  savePending();
+}
+
+void BaseScene::_active() {
+  unregisterLoop();
+  registerLoop(*this);
+}
+
+void BaseScene::savePending() {
+  if (main && main->saveDataManager) main->saveDataManager->playLoop();
+}
