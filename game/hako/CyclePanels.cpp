@@ -7,19 +7,14 @@
 #include "platform/library/class_registry.h"
 #include "stage/StageParts.h"
 
-#define MIRTE_CYCLE_PANEL(Name, prefix, lo, hi)                                          \
-  Name::Name() : Name(#Name) {}                                                          \
-  Name::Name(std::string_view symbol) : DialPanelMC(symbol, prefix, lo, hi) {}           \
-  RT_REGISTER_CLASS("src.stage.hako." #Name, Name);
-MIRTE_CYCLE_PANEL(SportsPanelMC, "GIMIC_SPORTS_PANEL_", 1, 9)
-MIRTE_CYCLE_PANEL(NewsPanelMC, "GIMIC_NEWS_PANEL_", 1, 5)
-MIRTE_CYCLE_PANEL(MangaBalloonPanel, "GIMIC_MANGA_BALLOON_PANEL_", 1, 10)
-MIRTE_CYCLE_PANEL(MangaBackPanel, "GIMIC_MANGA_BACK_PANEL_", 1, 5)
-MIRTE_CYCLE_PANEL(UfoPanelMC, "GIMIC_UFO_PANEL_", 0, 9)
-MIRTE_CYCLE_PANEL(SchoolPanelMC, "GIMIC_SCHOOL_PANEL_", 1, 6)
-MIRTE_CYCLE_PANEL(WeaponPanelMC, "GIMIC_WEAPON_PANEL_", 0, 9)
-MIRTE_CYCLE_PANEL(MoneyPanelMC, "GIMIC_MONEY_PANEL_", 1, 10)
-#undef MIRTE_CYCLE_PANEL
+RT_REGISTER_CLASS("src.stage.hako.SportsPanelMC", SportsPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.NewsPanelMC", NewsPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.MangaBalloonPanel", MangaBalloonPanel);
+RT_REGISTER_CLASS("src.stage.hako.MangaBackPanel", MangaBackPanel);
+RT_REGISTER_CLASS("src.stage.hako.UfoPanelMC", UfoPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.SchoolPanelMC", SchoolPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.WeaponPanelMC", WeaponPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.MoneyPanelMC", MoneyPanelMC);
 
 RT_REGISTER_CLASS("src.stage.hako.TicketPanelContainerMC", TicketPanelContainerMC);
 
