@@ -2,7 +2,6 @@
 
 #include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
-#include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "platform/library/class_registry.h"
 #include "stage/StageParts.h"
@@ -25,11 +24,7 @@ TicketPanelContainerMC::TicketPanelContainerMC(std::string_view symbol) : rt::Mo
   mouseChildren = false;
   mc_panel = child<rt::DisplayObjectContainer>("mc_panel");
   if (!mc_panel) return;
-  while (mc_panel->numChildren() > 0) {
-    rt::DisplayObjectPtr placed = mc_panel->getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == mc_panel.get()) mc_panel->removeChild(placed);
-  }
+  stageparts::emptyOfArt(main, *mc_panel);
   panelBmp = std::make_shared<rt::Bitmap>(nullptr, false);
   mc_panel->addChild(panelBmp);
 }
