@@ -7,10 +7,14 @@
 
 class Main;
 
-// The base of the three scenes: the scene's own clip, the game's `Main`, and the waiting and pause
-// operations of the scene contract, which every scene does alike.
+// The base of the three scenes: the scene's own clip, the game's `Main`, and the operations of the
+// scene contract that every scene does alike: leaving, waiting and the pause.
 class BaseScene : public rt::MovieClip, public IFScene {
  public:
+  // At once when a change away is asked: stops the loop, drops the scene's touch registrations and
+  // every button registration, closes all ads and own promotions, stops the sound effects and every
+  // clip of the scene, and writes pending progress.
+  void _remove() override;
   // Stops the per-frame loop, closes all ads and own promotions, stops the music.
   void _taiki() override;
   // Registers the loop again.

@@ -180,17 +180,10 @@ void GameScene::_start() {
 }
 
 void GameScene::_remove() {
-  unregisterLoop();
   registrations_.clear();
   mouseFlg = 0;
   buttonFlg = 0;
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  if (main->saveDataManager) main->saveDataManager->playLoop();
+  BaseScene::_remove();
 }
 
 void GameScene::_delete() {

@@ -304,15 +304,8 @@ void SelectScene::adCallBackAfter(const std::string& result) {
 }
 
 void SelectScene::_remove() {
-  unregisterLoop();
   buttonFlg = 0;
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  if (main->saveDataManager) main->saveDataManager->playLoop();
+  BaseScene::_remove();
 }
 
 void SelectScene::_delete() {

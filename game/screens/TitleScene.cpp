@@ -161,17 +161,6 @@ void TitleScene::play_loop() {
   }
 }
 
-void TitleScene::_remove() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  savePending();
-}
-
 void TitleScene::_delete() {
   Tutility::_stopAllMovieClips(shared_from_this());
   if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());

@@ -32,7 +32,6 @@ class TitleScene : public BaseScene {
 
   void _start() override;
   void play_loop() override;
-  void _remove() override;
   void _delete() override;
 
   void onStart(rt::Event&) { buttonFlg = BUTTON_START; }
