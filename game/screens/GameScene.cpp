@@ -885,37 +885,19 @@ void GameScene::laterPopAllLayerRaise() {
     if (pop) addChild(pop);
 }
 
-void GameScene::createResultPop() {
-  if (resultPop) return;
-  resultPop = std::make_shared<ResultPop>();
-  resultPop->name = "pop_result";
-  addChild(resultPop);
+template <class P>
+void GameScene::createLatePop(std::shared_ptr<P>& pop, const char* popName) {
+  if (pop) return;
+  pop = std::make_shared<P>();
+  pop->name = popName;
+  addChild(pop);
   laterPopAllLayerRaise();
 }
 
-void GameScene::createAfterVideoPop() {
-  if (afterVideoPop) return;
-  afterVideoPop = std::make_shared<AfterVideoPop>();
-  afterVideoPop->name = "pop_afterVideo";
-  addChild(afterVideoPop);
-  laterPopAllLayerRaise();
-}
-
-void GameScene::createStorySkipPop() {
-  if (storySkipPop) return;
-  storySkipPop = std::make_shared<StorySkipPop>();
-  storySkipPop->name = "pop_storySkip";
-  addChild(storySkipPop);
-  laterPopAllLayerRaise();
-}
-
-void GameScene::createAdFailurePop() {
-  if (adFailurePop) return;
-  adFailurePop = std::make_shared<AdFailurePop>();
-  adFailurePop->name = "pop_adFailure";
-  addChild(adFailurePop);
-  laterPopAllLayerRaise();
-}
+void GameScene::createResultPop() { createLatePop(resultPop, "pop_result"); }
+void GameScene::createAfterVideoPop() { createLatePop(afterVideoPop, "pop_afterVideo"); }
+void GameScene::createStorySkipPop() { createLatePop(storySkipPop, "pop_storySkip"); }
+void GameScene::createAdFailurePop() { createLatePop(adFailurePop, "pop_adFailure"); }
 
 void GameScene::openResult(int timing) {
   createResultPop();

@@ -157,6 +157,9 @@ class GameScene : public BaseScene {
   void createStorySkipPop();
   void createAdFailurePop();
   void laterPopAllLayerRaise();
+  // A late dialog made once, named, added and raised with the others over the rest.
+  template <class P>
+  void createLatePop(std::shared_ptr<P>& pop, const char* popName);
   void openResult(int timing);
   void adCallBackAfter(const std::string& result);
   void adCallBackHint(const std::string& result);
