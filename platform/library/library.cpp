@@ -19,6 +19,7 @@
 #include "platform/display/paint.h"
 #include "platform/library/class_registry.h"
 #include "platform/library/field_path.h"
+#include "platform/library/json_reader.h"
 #include "platform/sound/sound_asset.h"
 #include "platform/text/fonts.h"
 #include "platform/text/text_field.h"
@@ -799,6 +800,8 @@ std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
 std::optional<json> Library::parse(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
   // Deeper nesting is refused: the passes after the parse copy and walk the tree recursively.
   constexpr int kMaxDepth = 64;
+  // Plain valid text takes the fast reader; anything else goes through nlohmann for its fault.
+  if (std::optional<json> read = readJson(text, kMaxDepth)) return read;
   json root;
   try {
     root = json::parse(text);
