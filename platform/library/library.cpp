@@ -942,8 +942,12 @@ bool Library::loadDirectory(const std::string& dir) {
     else templates_.collect(*f.root, f.label);
     files.push_back(std::move(f));
   }
-  for (File& f : files)
+  // A file's tree goes as soon as it is loaded (the templates hold copies): its blocks serve the
+  // next file's symbols while the allocator still has them at hand.
+  for (File& f : files) {
     if (f.root) ok = loadParsed(*f.root, f.label, f.baseDir) && ok;
+    f.root.reset();
+  }
   return ok;
 }
 
