@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tests/e2e/boxes/<tag>.script: stages before the box's own made through the progress model,
 the select panel tapped, the opening conversation tapped row by row (rows read from the stage's
-scenario source), the box balloon, then the box's own steps below. Run from the repository root."""
+scenario source), the client's talks a box needs, the box balloon, then the box's own steps below.
+Run from the repository root."""
 import csv
 import pathlib
 
@@ -15,24 +16,47 @@ def stage_numbers():
             for p in (ROOT / "assets/textfile/scenario").glob("*.tsv")}
 
 
-def opening_rows(tag, no):
-    """Row numbers (of the stage's block) of the opening lines the window shows."""
+def segment_rows(tag, no, segment="scenario_1"):
+    """Rows (of the stage's block) of a segment's lines the window shows: (row, held, item), item the
+    number an item row just before the line gives (0 if none): the line opens with the item dialog up."""
     path = ROOT / f"assets/textfile/scenario/{no:02d}_{tag}.tsv"
     rows = list(csv.reader(path.open(encoding="utf-8"), delimiter="\t"))
-    shown, inside = [], False
+    shown, inside, item = [], False, 0
     for i, row in enumerate(rows):
         tags = row[0].split(",")
-        if "scenario_1" in tags:
+        if segment in tags:
             inside = True
         if not inside:
             continue
         if row[0] == "end":
             return shown
-        if not any(t.startswith("item_") for t in tags):
+        items = [int(t[5:]) for t in tags if t.startswith("item_")]
+        if items:
+            item = items[-1]
+        else:
             # a client's fade or exit, or a delay, holds the row (taps dead) for at most 1.5 s
             held = any(t.startswith(("fade_", "client_exit", "delay_")) for t in tags)
-            shown.append((i, held))
-    raise SystemExit(f"{tag}: opening without end")
+            shown.append((i, held, item))
+            item = 0
+    raise SystemExit(f"{tag}: {segment} without end")
+
+
+def conversation(rows):
+    """Each shown row waited on and tapped twice (the first completes the line); the item dialog
+    of an item row before it closed by its name."""
+    lines = []
+    for row, held, item in rows:
+        lines.append(f"until /game/scenarioIdx {row} 60")
+        if item:
+            lines += [f"until /game/itemNo {item} 10", "wait 30", "tap-on GameScene/pop_item/mc_dialog/mc_name"]
+        lines += ["wait 50" if held else "wait 20" if item else "wait 2", "tap-on GameScene/mc_window", "wait 8",
+                  "tap-on GameScene/mc_window"]
+    return lines
+
+
+def steps(items):
+    """Script lines of (command, frames waited after it) pairs and of plain lines."""
+    return [l for it in items for l in ([it] if isinstance(it, str) else [it[0], f"wait {it[1]}"])]
 
 
 def taps(path, n, wait=2):
@@ -55,11 +79,22 @@ def pieces(turns, area="mc_kakudai1/mc_panel"):
     return out
 
 
+def turns(buttons):
+    """Presses on turn buttons, each after the last turn's end (out and back, at most 12 frames)."""
+    return [(f"tap-on {BOX}/mc_kakudai1/mc_button{b}", 14) for b in buttons]
+
+
 def presses(names):
     return [(f"tap-on {BOX}/mc_kakudai1/{n}", 4) for n in names]
 
 
-# Each box: what it is, steps before zoom view 1, one wrong input, the solve.
+# The held key dragged from the item slot (570, 980) and released on the lock's drop target (its picture
+# rides 100 pixels above the finger): the key goes in, the lock shows it.
+DRAG_KEY = ["down 570 980", "move 520 900", "move 420 780", "move 320 640", "wait 2", "up 320 640", "wait 2",
+            "expect /game/itemNo 0", f"expect-prop {BOX}/mc_close currentFrame 2", "shot last_key.png"]
+
+# Each box: what it is, steps before zoom view 1, one wrong input, the solve; then the client's talks
+# played before the box balloon, if any.
 BOXES = {
     "DREAM": ("four dials stepped by their tap areas, to 9 3 1 7", [],
               taps("mc_kakudai1/mc_panelHitArea3", 1),
@@ -95,11 +130,15 @@ BOXES = {
     "HATE": ("eight coloured buttons in the band's order from the bottom", [], presses(["mc_buttonBlue1"]),
              presses(["mc_buttonRed1", "mc_buttonBlue1", "mc_buttonRed2", "mc_buttonRed3", "mc_buttonBlue2",
                       "mc_buttonRed4", "mc_buttonBlue3", "mc_buttonRed5"])),
+    # the wrong input turns the same way twice, then begins a run with the left: a reset that kept that
+    # last turn would make the solve's first (left) a repeat
+    "LAST": ("the key from the first talk dragged onto the lock, seven turns alternating left and right", DRAG_KEY,
+             turns([1, 2, 2, 1]), turns([1, 2, 1, 2, 1, 2, 1]), "talk_1_1"),
 }
 
 
 def script(tag, no, box):
-    what, before, wrong, solve = box
+    what, before, wrong, solve, *talks = box
     lines = [f"# {tag} (stage {no}): {what}. Written by tools/box_scripts.py.",
              "until-scene TitleScene 60", "until /main/ownAdShown false 200", "wait 8",
              f"progress through {no - 1}", "tap-on TitleScene/button_start", "until-scene SelectScene 120",
@@ -112,20 +151,22 @@ def script(tag, no, box):
         lines += ["# the unlock clips of the stages it released", "wait 120"]
     lines += [f"tap-on SelectScene/mc_stage{(no - 1) % 4 + 1}", "until-scene GameScene 120",
               "until /game/sceneStat 10 300", "# the opening conversation"]
-    rows = opening_rows(tag, no)
-    for row, held in rows:
-        lines += [f"until /game/scenarioIdx {row} 60", "wait 50" if held else "wait 2",
-                  "tap-on GameScene/mc_window", "wait 8",
-                  "tap-on GameScene/mc_window"]
-    lines += ["until /game/sceneStat 20 160", "wait 2", "# the box balloon, the box dialog",
+    lines += conversation(segment_rows(tag, no))
+    lines += ["until /game/sceneStat 20 160", "wait 2"]
+    for talk in talks:
+        lines += [f"# the client's talk ({talk})", "tap-on GameScene/mc_stageArea/mc_stage/mc_client1HitArea",
+                  "until /game/sceneStat 11 10"]
+        lines += conversation(segment_rows(tag, no, talk))
+        lines += ["until /game/sceneStat 20 40", "wait 2"]
+    lines += ["# the box balloon, the box dialog",
               "tap-on GameScene/mc_stageArea/mc_stage/mc_boxBalloons", "wait 30",
               "expect-prop GameScene/pop_hako visible true"]
-    lines += [l for t, w in before for l in (t, f"wait {w}")]
+    lines += steps(before)
     lines += [f"tap-on {BOX}/mc_kakudai1HitArea", "wait 10",
               f"expect-prop {BOX}/mc_kakudai1 visible true", "# one wrong input, and the reset"]
-    lines += [l for t, w in wrong for l in (t, f"wait {w}")]
+    lines += steps(wrong)
     lines += [f"tap-on {BOX}/button_gimicReset", "wait 4", "# the solve"]
-    lines += [l for t, w in solve for l in (t, f"wait {w}")]
+    lines += steps(solve)
     lines += ["until-exists GameScene/pop_hako/mc_dialog/button_comp 120",
               "wait 60", "expect-prop GameScene/pop_hako/mc_dialog/button_comp visible true", f"shot {tag.lower()}_open.png",
               "tap-on GameScene/pop_hako/mc_dialog/button_comp", "until /game/sceneStat 21 30",

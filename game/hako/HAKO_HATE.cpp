@@ -1,5 +1,6 @@
 #include "hako/HAKO_HATE.h"
 
+#include <numeric>
 #include <string>
 
 #include "frame/Main.h"
@@ -70,10 +71,16 @@ void HAKO_HATE::pressButton(const Part& button, const Part& band, int& pushFlg) 
   pushFlg = 1;
   button->visible = true;
   band->visible = true;
-  // On top of the stack.
+  // On top of the stack, and drawn one band above the band pressed before it.
   obiContainer->setChildIndex(band, obiContainer->numChildren() - 1);
+  band->y = -(pressedCount() - 1) * BAND_PITCH;
   playSE("SE_LIGHT_UP");
   layerCheck();
+}
+
+int HAKO_HATE::pressedCount() const {
+  return std::accumulate(bluePushFlgs.begin(), bluePushFlgs.end(), 0) +
+         std::accumulate(redPushFlgs.begin(), redPushFlgs.end(), 0);
 }
 
 int HAKO_HATE::rankOf(const Part& band) const {

@@ -8,9 +8,9 @@
 #include "hako/HakoOrderBox.h"
 
 // Stage 48's box: three blue and five red buttons in zoom view 1, each lit by its press, which lays
-// its band on top of the stack in mc_obiContainer. Once all eight bands lie there, the colours from
-// the bottom red, blue, red, red, blue, red, blue, red open the box; any other stack stays lit until
-// the reset button.
+// its band on top of the stack in mc_obiContainer (drawn above the bands pressed before it). Once
+// all eight bands lie there, the colours from the bottom red, blue, red, red, blue, red, blue, red
+// open the box; any other stack stays lit until the reset button.
 class HAKO_HATE : public HakoOrderBox {
  public:
   HAKO_HATE();
@@ -40,6 +40,10 @@ class HAKO_HATE : public HakoOrderBox {
   void layerCheck();
   // The band's place among the eight in the container, 0 at the bottom.
   int rankOf(const Part& band) const;
+  int pressedCount() const;
+
+  // The bands stand this far apart in the zoom view, the first pressed lowest.
+  static constexpr double BAND_PITCH = 25;
 
   static constexpr std::array<int, LAYER_MAX> ansLayers{2, 1, 2, 2, 1, 2, 1, 2};
 

@@ -108,6 +108,7 @@ Driver::Driver(Runtime& rt) : rt_(rt) {
       {"expect-exists", &Driver::expectExists},
       {"until-exists", &Driver::untilExists},
       {"expect-prop", &Driver::expectProp},
+      {"until-prop", &Driver::untilProp},
       {"expect", &Driver::expect},
       {"until", &Driver::until},
       {"log", &Driver::log},
@@ -287,12 +288,19 @@ bool Driver::expectProp(CommandArgs& a, std::string& error) {
     if (!values.word(want)) return failWith(error, "expect-prop needs PATH PROPERTY VALUE [TOLERANCE]");
     if (!values.number(tolerance)) tolerance = 0;
   }
-  auto obj = find(w);
-  if (!obj) return failWith(error, "expect-prop: nothing at " + w);
+  const PropCheck check = checkProp(w, prop, want, tolerance);
+  if (check.result == PropCheck::Match) return true;
+  return failWith(error, "expect-prop: " + check.why);
+}
+
+Driver::PropCheck Driver::checkProp(const std::string& path, const std::string& prop, const std::string& want,
+                                    double tolerance) const {
+  auto obj = find(path);
+  if (!obj) return {PropCheck::Absent, "nothing at " + path};
   const PropertyInfo* info = findProperty(prop);
-  if (!info) return failWith(error, "expect-prop: unknown property " + prop);
+  if (!info) return {PropCheck::Invalid, "unknown property " + prop};
   const std::optional<PropertyValue> value = info->get(*obj);
-  if (!value) return failWith(error, "expect-prop: " + w + " is not " + std::string(info->holder));
+  if (!value) return {PropCheck::Invalid, path + " is not " + std::string(info->holder)};
   const bool numeric = info->type == PropertyType::Number;
   const double haveNum = numeric ? std::get<double>(*value) : 0;
   const std::string have = info->type == PropertyType::Flag ? (std::get<bool>(*value) ? "true" : "false")
@@ -303,14 +311,31 @@ bool Driver::expectProp(CommandArgs& a, std::string& error) {
     try {
       wantNum = std::stod(want);
     } catch (...) {
-      return failWith(error, "expect-prop: " + want + " is not a number");
+      return {PropCheck::Invalid, want + " is not a number"};
     }
     if (std::fabs(haveNum - wantNum) > tolerance)
-      return failWith(error, "expect-prop: " + w + " " + prop + " is " + std::to_string(haveNum) + ", not " + want);
+      return {PropCheck::Differs, path + " " + prop + " is " + std::to_string(haveNum) + ", not " + want};
   } else if (have != want) {
-    return failWith(error, "expect-prop: " + w + " " + prop + " is \"" + have + "\", not \"" + want + "\"");
+    return {PropCheck::Differs, path + " " + prop + " is \"" + have + "\", not \"" + want + "\""};
   }
-  return true;
+  return {PropCheck::Match, ""};
+}
+
+// until-prop PATH PROPERTY VALUE MAXFRAMES: the object may appear meanwhile; a property it cannot
+// have, or a value that cannot be one, fails at once.
+bool Driver::untilProp(CommandArgs& a, std::string& error) {
+  std::string w, prop, want;
+  double max = 0;
+  if (!a.word(w) || !a.word(prop) || !a.word(want) || !a.count(max))
+    return failWith(error, "until-prop needs PATH PROPERTY VALUE MAXFRAMES");
+  for (int n = 0;; ++n) {
+    const PropCheck check = checkProp(w, prop, want, 0);
+    if (check.result == PropCheck::Match) return true;
+    if (check.result == PropCheck::Invalid) return failWith(error, "until-prop: " + check.why);
+    if (n >= static_cast<int>(max))
+      return failWith(error, "until-prop: " + check.why + " after " + std::to_string(int(max)) + " frames");
+    rt_.runTurn();
+  }
 }
 
 // Whether the state value at `key` equals `text` (read as JSON, else as a plain text); `have` gets

@@ -100,6 +100,14 @@ class Driver {
   bool expectExists(CommandArgs& a, std::string& error);
   bool untilExists(CommandArgs& a, std::string& error);
   bool expectProp(CommandArgs& a, std::string& error);
+  bool untilProp(CommandArgs& a, std::string& error);
+  // A property of the object at a path against a wanted value (numbers within a tolerance); why
+  // tells what was found when it is not a match.
+  struct PropCheck {
+    enum Result { Match, Differs, Absent, Invalid } result;
+    std::string why;
+  };
+  PropCheck checkProp(const std::string& path, const std::string& prop, const std::string& want, double tolerance) const;
   bool expect(CommandArgs& a, std::string& error);
   bool until(CommandArgs& a, std::string& error);
   bool stateEquals(const std::string& key, const std::string& text, nlohmann::json& have) const;

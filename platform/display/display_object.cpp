@@ -104,7 +104,7 @@ bool maskCovers(const DisplayObject& masked, const DisplayObject& mask, double s
   Matrix m = mask.parent() ? mask.concatenatedMatrix()
                            : (masked.parent() ? masked.parent()->concatenatedMatrix() * mask.matrix()
                                               : mask.matrix());
-  return mask.hitTree(m.inverted(), sx, sy);
+  return m.invertible() && mask.hitTree(m.inverted(), sx, sy);
 }
 }  // namespace
 
@@ -115,7 +115,8 @@ bool DisplayObject::hitTree(const Matrix& toLocal, double sx, double sy) const {
   if (hitContent(p.x, p.y)) return true;
   if (isContainer()) {
     for (auto& c : static_cast<const DisplayObjectContainer*>(this)->children()) {
-      if (c->maskUsers_ > 0) continue;
+      // A child folded to scale 0 has no area (its inverse would take every point to its origin).
+      if (c->maskUsers_ > 0 || !c->matrix().invertible()) continue;
       if (c->hitTree(c->matrix().inverted() * toLocal, sx, sy)) return true;
     }
   }
@@ -127,7 +128,8 @@ bool DisplayObject::hitTestPoint(double sx, double sy, bool shapeFlag) const {
     Rect b = getBounds(nullptr);
     return sx >= b.x && sx <= b.right() && sy >= b.y && sy <= b.bottom();
   }
-  return hitTree(concatenatedMatrix().inverted(), sx, sy);
+  const Matrix m = concatenatedMatrix();
+  return m.invertible() && hitTree(m.inverted(), sx, sy);
 }
 
 bool DisplayObject::hitTestObject(const DisplayObject& other) const {

@@ -28,13 +28,14 @@ struct Picker {
     if (!m) return true;
     Matrix mm = m->parent() ? m->concatenatedMatrix()
                             : (o.parent() ? o.parent()->concatenatedMatrix() * m->matrix() : m->matrix());
-    return m->hitTree(mm.inverted(), sx, sy);
+    return mm.invertible() && m->hitTree(mm.inverted(), sx, sy);
   }
 
   Result hitOrMiss(DisplayObject* o) const { return o->mouseEnabled ? Result{Hit, o} : Result{}; }
 
   Result pick(DisplayObject* o, const Matrix& concat) const {
-    if (!o->visible || o->maskUsers_ > 0 || o->hitAreaUsers_ > 0) return {};
+    // Folded to scale 0 (a flip's middle), an object has no area and takes no touch.
+    if (!o->visible || o->maskUsers_ > 0 || o->hitAreaUsers_ > 0 || !concat.invertible()) return {};
     if (!maskOk(*o, sx, sy)) return {};
     const Point p = concat.inverted().apply(sx, sy);
     if (!o->isContainer()) {
@@ -59,7 +60,7 @@ struct Picker {
     if (!propagate) {
       if (area) {
         Matrix am = area->parent() ? area->concatenatedMatrix() : concat * area->matrix();
-        propagate = area->hitTree(am.inverted(), sx, sy);
+        propagate = am.invertible() && area->hitTree(am.inverted(), sx, sy);
       } else {
         propagate = c->hitContent(p.x, p.y);
       }

@@ -41,6 +41,16 @@ class HateBox : public hakotest::OrderBoxTest {
     for (int i = 0; i < c->numChildren(); ++i) out.push_back(c->getChildAt(i)->name);
     return out;
   }
+  // The zoom view shows the whole stack: no band covers the middle of a band below it.
+  void expectWholeStackShows() const {
+    const std::vector<std::string> bands = stack();
+    for (size_t below = 0; below < bands.size(); ++below)
+      for (size_t above = below + 1; above < bands.size(); ++above) {
+        const rt::Point mid = centre("mc_kakudai1/mc_obiContainer/" + bands[below]);
+        EXPECT_FALSE(bounds("mc_kakudai1/mc_obiContainer/" + bands[above]).contains(mid.x, mid.y))
+            << bands[above] << " covers " << bands[below];
+      }
+  }
 };
 
 TEST_F(HateBox, TheColoursOfTheBandFromTheBottomOpenTheBoxWhicheverButtonsOfAColourAreUsed) {
@@ -60,6 +70,7 @@ TEST_F(HateBox, TheColoursOfTheBandFromTheBottomOpenTheBoxWhicheverButtonsOfACol
   EXPECT_EQ(layers(), (Layers{R, B, R, R, B, R, B, R}));
   EXPECT_EQ(stack(), (std::vector<std::string>{"mc_obiRed1", "mc_obiBlue1", "mc_obiRed2", "mc_obiRed3", "mc_obiBlue2",
                                                 "mc_obiRed4", "mc_obiBlue3", "mc_obiRed5"}));
+  expectWholeStackShows();
   EXPECT_EQ(closedFrame(), 2);
   EXPECT_EQ(stepsToOpenEnd(), 2 * main->fps);
   EXPECT_EQ(sounds->take(), Sounds{"SE_OPEN_WOOD_BOX"});
@@ -88,6 +99,7 @@ TEST_F(HateBox, AWrongStackSoundsAtTheEighthPressAndStaysLitUntilTheReset) {
   sounds->take();
   presses({red(1), blue(1), red(2), red(3), blue(2), red(4), blue(3), red(5)});
   EXPECT_EQ(openStarts, 1);
+  expectWholeStackShows();
 }
 
 TEST_F(HateBox, APressOnALitButtonOrBesideTheButtonsDoesNothing) {

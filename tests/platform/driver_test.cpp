@@ -78,6 +78,9 @@ TEST_F(DriverScripts, FailuresNameTheLineAndTheReason) {
       {"until-scene GameScene 1e19\n", "until-scene needs NAME MAXFRAMES"},
       {"until-exists GameScene -1\n", "until-exists needs PATH MAXFRAMES"},
       {"until /closes 1 3e9\n", "until needs KEY VALUE MAXFRAMES"},
+      {"until-prop GameScene/pop_hako/button_close x 7\n", "until-prop needs PATH PROPERTY VALUE MAXFRAMES"},
+      {"until-prop GameScene/pop_hako/button_close x 7 3\n", "button_close x is 500.000000, not 7 after 3 frames"},
+      {"until-prop GameScene/nothing visible true 2\n", "until-prop: nothing at GameScene/nothing after 2 frames"},
       // Invalid UTF-8 in the wanted value ends in a message, not an exception.
       {"expect /closes \xec\xec\n", "/closes is 0, not "},
   };
@@ -141,6 +144,26 @@ TEST_F(DriverScripts, UntilSceneWaitsForTheChange) {
   auto change = rt::setTimeout(500, [this] { sceneName = "SelectScene"; });
   ASSERT_TRUE(driver->runScript("until-scene SelectScene 30\n")) << driver->error();
   EXPECT_EQ(rt->ticks(), 12u);
+}
+
+TEST_F(DriverScripts, UntilPropWaitsForTheValueAndFailsAtOnceOnWhatCannotBe) {
+  std::shared_ptr<rt::DisplayObject> button = driver->find("GameScene/pop_hako/button_close");
+  auto change = rt::setTimeout(500, [&] { button->visible = false; });
+  ASSERT_TRUE(driver->runScript("until-prop GameScene/pop_hako/button_close visible false 30\n")) << driver->error();
+  EXPECT_EQ(rt->ticks(), 12u);
+  // An object that comes later is waited for.
+  auto later = rt::setTimeout(500, [this] {
+    std::dynamic_pointer_cast<rt::DisplayObjectContainer>(driver->find("GameScene"))->addChild(box("mc_window", 0, 0, 10, 10));
+  });
+  ASSERT_TRUE(driver->runScript("until-prop GameScene/mc_window visible true 30\n")) << driver->error();
+  EXPECT_EQ(rt->ticks(), 24u);
+  const char* never[] = {"until-prop GameScene/mc_window colour 1 30\n", "until-prop GameScene/mc_window currentFrame 2 30\n",
+                         "until-prop GameScene/mc_window x left 30\n"};
+  for (const char* script : never) {
+    EXPECT_FALSE(driver->runScript(script));
+    EXPECT_EQ(rt->ticks(), 24u) << driver->error();
+  }
+  EXPECT_NE(driver->error().find("until-prop: left is not a number"), std::string::npos) << driver->error();
 }
 
 namespace {

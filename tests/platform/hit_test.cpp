@@ -117,6 +117,42 @@ TEST_F(HitTests, TopmostFirstAndBitmapsByTheirRectangle) {
   EXPECT_EQ(targetName(stage(), 341, 10), "-");
 }
 
+// A flip passes through scale 0 (a signboard turning over, a clip's tween from 0): folded flat, an
+// object has no area and takes no touch, here or anywhere else on the screen.
+TEST_F(HitTests, AnObjectFoldedToZeroScaleTakesNoTouchAnywhere) {
+  struct Case {
+    const char* name;
+    bool foldPanel;  // else the picture inside it
+    double scaleX, scaleY;
+  } cases[] = {
+      {"picture folded across", false, 0, 1},
+      {"picture folded down", false, 1, 0},
+      {"panel folded across", true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    stage().removeChildren();
+    stage().addChild(box("scene", 0, 0, 640, 1120));
+    auto panel = std::make_shared<rt::Sprite>();
+    panel->name = "panel";
+    panel->x = 475;
+    panel->y = 735;
+    panel->mouseChildren = false;
+    auto picture = box("picture", -100, -75, 200, 150);  // centred on its holder, as panel pictures are
+    auto holder = std::make_shared<rt::Sprite>();
+    holder->addChild(picture);
+    panel->addChild(holder);
+    stage().addChild(panel);
+    ASSERT_EQ(targetName(stage(), 475, 735), "panel") << c.name;
+    auto& folded = c.foldPanel ? static_cast<rt::DisplayObject&>(*panel) : static_cast<rt::DisplayObject&>(*holder);
+    folded.scaleX = c.scaleX;
+    folded.scaleY = c.scaleY;
+    for (auto [x, y] : {std::pair{165.0, 385.0}, {475.0, 735.0}, {10.0, 1100.0}}) {
+      EXPECT_EQ(targetName(stage(), x, y), "scene") << c.name << " at " << x << "," << y;
+      EXPECT_FALSE(panel->hitTestPoint(x, y, true)) << c.name << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(Bounds, HiddenAndRotatedObjectsAndSizeThroughScale) {
   rt::Sprite parent;
   auto child = std::make_shared<rt::Sprite>();
