@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/app/runtime.h"
+#include "tools/bench_frames.h"
 #include "tools/bench_report.h"
 #include "platform/display/bitmap.h"
 #include "platform/display/movie_clip.h"
@@ -28,18 +29,10 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 1120;
+using bench::Frames;
+using Buffers = bench::FrameBuffers;
 
-struct Buffers {
-  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  std::vector<unsigned char> screen = std::vector<unsigned char>(size_t{kW} * kH * 4);
-  ~Buffers() { cairo_surface_destroy(frame); }
-  void present() {
-    cairo_surface_flush(frame);
-    std::memcpy(screen.data(), cairo_image_surface_get_data(frame), screen.size());
-    benchmark::DoNotOptimize(screen.data());
-  }
-};
+constexpr int kW = Buffers::kW, kH = Buffers::kH;
 
 const char* kSymbols = R"({"symbols": {
   "Tile": {"kind": "shape", "items": [{"rect": [-20, -20, 40, 40], "r": 6, "fill": "#8b5e3c", "stroke": "#2b2e36", "width": 2}]},
@@ -85,25 +78,6 @@ Scene makeScene(int count, bool mix) {
   return s;
 }
 
-// Runs one frame; out of line so that `valgrind --tool=callgrind --toggle-collect='*oneFrame*'` counts
-// the frames alone (see --frames).
-template <class F>
-[[gnu::noinline]] void oneFrame(const F& frame) {
-  frame();
-}
-
-// A loop over frames: the benchmark's, or a fixed count.
-struct Frames {
-  benchmark::State* state = nullptr;
-  int count = 0;
-  template <class F>
-  void run(const F& frame) {
-    if (state)
-      for (auto _ : *state) oneFrame(frame);
-    else
-      for (int i = 0; i < count; ++i) oneFrame(frame);
-  }
-};
 
 // Our way: the display list of the scene, ticked and rendered by the runtime.
 void ours(Frames frames, int count, bool mix) {

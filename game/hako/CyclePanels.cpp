@@ -2,24 +2,18 @@
 
 #include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
-#include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "platform/library/class_registry.h"
 #include "stage/StageParts.h"
 
-#define MIRTE_CYCLE_PANEL(Name, prefix, lo, hi)                                          \
-  Name::Name() : Name(#Name) {}                                                          \
-  Name::Name(std::string_view symbol) : DialPanelMC(symbol, prefix, lo, hi) {}           \
-  RT_REGISTER_CLASS("src.stage.hako." #Name, Name);
-MIRTE_CYCLE_PANEL(SportsPanelMC, "GIMIC_SPORTS_PANEL_", 1, 9)
-MIRTE_CYCLE_PANEL(NewsPanelMC, "GIMIC_NEWS_PANEL_", 1, 5)
-MIRTE_CYCLE_PANEL(MangaBalloonPanel, "GIMIC_MANGA_BALLOON_PANEL_", 1, 10)
-MIRTE_CYCLE_PANEL(MangaBackPanel, "GIMIC_MANGA_BACK_PANEL_", 1, 5)
-MIRTE_CYCLE_PANEL(UfoPanelMC, "GIMIC_UFO_PANEL_", 0, 9)
-MIRTE_CYCLE_PANEL(SchoolPanelMC, "GIMIC_SCHOOL_PANEL_", 1, 6)
-MIRTE_CYCLE_PANEL(WeaponPanelMC, "GIMIC_WEAPON_PANEL_", 0, 9)
-MIRTE_CYCLE_PANEL(MoneyPanelMC, "GIMIC_MONEY_PANEL_", 1, 10)
-#undef MIRTE_CYCLE_PANEL
+RT_REGISTER_CLASS("src.stage.hako.SportsPanelMC", SportsPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.NewsPanelMC", NewsPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.MangaBalloonPanel", MangaBalloonPanel);
+RT_REGISTER_CLASS("src.stage.hako.MangaBackPanel", MangaBackPanel);
+RT_REGISTER_CLASS("src.stage.hako.UfoPanelMC", UfoPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.SchoolPanelMC", SchoolPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.WeaponPanelMC", WeaponPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.MoneyPanelMC", MoneyPanelMC);
 
 RT_REGISTER_CLASS("src.stage.hako.TicketPanelContainerMC", TicketPanelContainerMC);
 
@@ -30,11 +24,7 @@ TicketPanelContainerMC::TicketPanelContainerMC(std::string_view symbol) : rt::Mo
   mouseChildren = false;
   mc_panel = child<rt::DisplayObjectContainer>("mc_panel");
   if (!mc_panel) return;
-  while (mc_panel->numChildren() > 0) {
-    rt::DisplayObjectPtr placed = mc_panel->getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == mc_panel.get()) mc_panel->removeChild(placed);
-  }
+  stageparts::emptyOfArt(main, *mc_panel);
   panelBmp = std::make_shared<rt::Bitmap>(nullptr, false);
   mc_panel->addChild(panelBmp);
 }

@@ -12,21 +12,14 @@ class Main;
 
 // The cycling-panel family: one numbered picture a panel, stepped forward and wrapping from the
 // highest to the lowest, each class linked from its art by "src.stage.hako." + class name.
-#define MIRTE_CYCLE_PANEL(Name)                  \
-  class Name : public DialPanelMC {              \
-   public:                                       \
-    Name();                                      \
-    explicit Name(std::string_view symbol);      \
-  };
-MIRTE_CYCLE_PANEL(SportsPanelMC)
-MIRTE_CYCLE_PANEL(NewsPanelMC)
-MIRTE_CYCLE_PANEL(MangaBalloonPanel)
-MIRTE_CYCLE_PANEL(MangaBackPanel)
-MIRTE_CYCLE_PANEL(UfoPanelMC)
-MIRTE_CYCLE_PANEL(SchoolPanelMC)
-MIRTE_CYCLE_PANEL(WeaponPanelMC)
-MIRTE_CYCLE_PANEL(MoneyPanelMC)
-#undef MIRTE_CYCLE_PANEL
+using SportsPanelMC = NamedPanel<"SportsPanelMC", DialPanelMC, "GIMIC_SPORTS_PANEL_", 1, 9>;
+using NewsPanelMC = NamedPanel<"NewsPanelMC", DialPanelMC, "GIMIC_NEWS_PANEL_", 1, 5>;
+using MangaBalloonPanel = NamedPanel<"MangaBalloonPanel", DialPanelMC, "GIMIC_MANGA_BALLOON_PANEL_", 1, 10>;
+using MangaBackPanel = NamedPanel<"MangaBackPanel", DialPanelMC, "GIMIC_MANGA_BACK_PANEL_", 1, 5>;
+using UfoPanelMC = NamedPanel<"UfoPanelMC", DialPanelMC, "GIMIC_UFO_PANEL_", 0, 9>;
+using SchoolPanelMC = NamedPanel<"SchoolPanelMC", DialPanelMC, "GIMIC_SCHOOL_PANEL_", 1, 6>;
+using WeaponPanelMC = NamedPanel<"WeaponPanelMC", DialPanelMC, "GIMIC_WEAPON_PANEL_", 0, 9>;
+using MoneyPanelMC = NamedPanel<"MoneyPanelMC", DialPanelMC, "GIMIC_MONEY_PANEL_", 1, 10>;
 
 // TICKET's window: a framed clip whose child `mc_panel` shows the picture; the frame and the rest
 // of the editor's drawing stay. Its bounds (frame and picture) take the taps.

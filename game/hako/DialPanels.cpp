@@ -14,16 +14,11 @@ void DialPanelMC::changePanel(int panelNo) {
 
 void DialPanelMC::panelReset() { changePanel(PANEL_MIN); }
 
-#define MIRTE_DIAL_PANEL(Name, prefix, lo, hi)                                           \
-  Name::Name() : Name(#Name) {}                                                          \
-  Name::Name(std::string_view symbol) : DialPanelMC(symbol, prefix, lo, hi) {}           \
-  RT_REGISTER_CLASS("src.stage.hako." #Name, Name);
-MIRTE_DIAL_PANEL(AlteregoPanelMC, "GIMIC_ALTEREGO_PANEL_", 1, 10)
-MIRTE_DIAL_PANEL(BookPanelMC, "GIMIC_BOOK_PANEL_", 0, 9)
-MIRTE_DIAL_PANEL(BrainPanelMC, "GIMIC_BRAIN_PANEL_", 1, 10)
-MIRTE_DIAL_PANEL(DreamPanel, "GIMIC_DREAM_PANEL_", 1, 10)
-MIRTE_DIAL_PANEL(DressPanelMC, "GIMIC_DRESS_PANEL_", 0, 9)
-MIRTE_DIAL_PANEL(EnergyPanelMC, "GIMIC_ENERGY_PANEL_", 1, 10)
-MIRTE_DIAL_PANEL(FacePanelMC, "GIMIC_FACE_PANEL_", 1, 9)
-MIRTE_DIAL_PANEL(FailedPanelMC, "GIMIC_FAILED_PANEL_", 0, 9)
-#undef MIRTE_DIAL_PANEL
+RT_REGISTER_CLASS("src.stage.hako.AlteregoPanelMC", AlteregoPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.BookPanelMC", BookPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.BrainPanelMC", BrainPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.DreamPanel", DreamPanel);
+RT_REGISTER_CLASS("src.stage.hako.DressPanelMC", DressPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.EnergyPanelMC", EnergyPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.FacePanelMC", FacePanelMC);
+RT_REGISTER_CLASS("src.stage.hako.FailedPanelMC", FailedPanelMC);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "hako/NamedPanel.h"
 #include "stage/BasePanelMC.h"
 
 // A dial: shows the cached picture prefix + number, one number a tap, wrapping from the highest to
@@ -23,18 +24,11 @@ class DialPanelMC : public BasePanelMC {
 };
 
 // The dial family, one class per box, each linked from its art by "src.stage.hako." + class name.
-#define MIRTE_DIAL_PANEL(Name)                   \
-  class Name : public DialPanelMC {              \
-   public:                                       \
-    Name();                                      \
-    explicit Name(std::string_view symbol);      \
-  };
-MIRTE_DIAL_PANEL(AlteregoPanelMC)
-MIRTE_DIAL_PANEL(BookPanelMC)
-MIRTE_DIAL_PANEL(BrainPanelMC)
-MIRTE_DIAL_PANEL(DreamPanel)
-MIRTE_DIAL_PANEL(DressPanelMC)
-MIRTE_DIAL_PANEL(EnergyPanelMC)
-MIRTE_DIAL_PANEL(FacePanelMC)
-MIRTE_DIAL_PANEL(FailedPanelMC)
-#undef MIRTE_DIAL_PANEL
+using AlteregoPanelMC = NamedPanel<"AlteregoPanelMC", DialPanelMC, "GIMIC_ALTEREGO_PANEL_", 1, 10>;
+using BookPanelMC = NamedPanel<"BookPanelMC", DialPanelMC, "GIMIC_BOOK_PANEL_", 0, 9>;
+using BrainPanelMC = NamedPanel<"BrainPanelMC", DialPanelMC, "GIMIC_BRAIN_PANEL_", 1, 10>;
+using DreamPanel = NamedPanel<"DreamPanel", DialPanelMC, "GIMIC_DREAM_PANEL_", 1, 10>;
+using DressPanelMC = NamedPanel<"DressPanelMC", DialPanelMC, "GIMIC_DRESS_PANEL_", 0, 9>;
+using EnergyPanelMC = NamedPanel<"EnergyPanelMC", DialPanelMC, "GIMIC_ENERGY_PANEL_", 1, 10>;
+using FacePanelMC = NamedPanel<"FacePanelMC", DialPanelMC, "GIMIC_FACE_PANEL_", 1, 9>;
+using FailedPanelMC = NamedPanel<"FailedPanelMC", DialPanelMC, "GIMIC_FAILED_PANEL_", 0, 9>;

@@ -30,7 +30,7 @@ bool HAKO_DREAM::wireDials(const Part& zoom) {
     Part area = zoom->child<rt::DisplayObjectContainer>("mc_panelHitArea" + std::to_string(n));
     if (!area) continue;
     area->mouseChildren = false;
-    keepTap(area, main->myClickManager->addEventListener(area, [self](rt::Event& e) {
+    keep(area, main->myClickManager->addEventListener(area, [self](rt::Event& e) {
       auto box = std::static_pointer_cast<HAKO_DREAM>(self.lock());
       if (box && box->main && box->main->myClickManager) box->buttonPanelFlg = box->main->myClickManager->getKey(e);
     }));

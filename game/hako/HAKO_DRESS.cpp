@@ -9,6 +9,7 @@
 #include "frame/Utilities.h"
 #include "input/MyClickManager.h"
 #include "platform/library/class_registry.h"
+#include "stage/StageParts.h"
 
 RT_REGISTER_CLASS("src.stage.hako.HAKO_DRESS", HAKO_DRESS);
 
@@ -19,7 +20,7 @@ HAKO_DRESS::HAKO_DRESS(std::string_view symbol) : HakoTouchBox(symbol) {}
 
 rt::BitmapPtr HAKO_DRESS::holdStain(const Part& holder) {
   if (!holder) return nullptr;
-  emptyOfArt(holder);
+  stageparts::emptyOfArt(main, *holder);
   auto bmp = std::make_shared<rt::Bitmap>(nullptr, true);
   holder->addChild(bmp);
   return bmp;

@@ -54,8 +54,8 @@ bool HAKO_ROBOT::wireDials(const Part& zoom) {
     if (!button) continue;
     button->mouseChildren = false;
     button->stop();
-    keepTap(button, clicks.addEventListenerDownUp(button, latch(&HAKO_ROBOT::touchDownFlg2), latch(&HAKO_ROBOT::touchUpFlg2)));
-    keepTap(button, clicks.addEventListenerOut(button, [self](rt::Event&) {
+    keep(button, clicks.addEventListenerDownUp(button, latch(&HAKO_ROBOT::touchDownFlg2), latch(&HAKO_ROBOT::touchUpFlg2)));
+    keep(button, clicks.addEventListenerOut(button, [self](rt::Event&) {
       if (auto box = std::static_pointer_cast<HAKO_ROBOT>(self.lock())) box->touchFlg = BUTTON_CANCEL;
     }));
     clicks.setKey(button, i);

@@ -51,8 +51,8 @@ bool HakoKeyedBox::wireDials(const Part& zoom) {
           if (box && box->main && box->main->myClickManager) box->rows[r].*flg = box->main->myClickManager->getKey(e);
         };
       };
-      keepTap(button, clicks.addEventListenerDownUp(button, latch(&Row::pressFlg), latch(&Row::releaseFlg)));
-      keepTap(button, clicks.addEventListenerOut(button, [self](rt::Event&) {
+      keep(button, clicks.addEventListenerDownUp(button, latch(&Row::pressFlg), latch(&Row::releaseFlg)));
+      keep(button, clicks.addEventListenerOut(button, [self](rt::Event&) {
         if (auto box = std::static_pointer_cast<HakoKeyedBox>(self.lock())) box->touchFlg2 = BUTTON_CANCEL;
       }));
       clicks.setKey(button, i);

@@ -6,12 +6,7 @@
 #include "input/MyClickManager.h"
 #include "sound/SoundMaster.h"
 
-HakoOrderBox::HakoOrderBox(std::string_view symbol) : HAKO_BASE(symbol) {}
-
-void HakoOrderBox::keep(const Part& part, rt::LifeToken token) {
-  taps_.push_back(std::move(token));
-  tapped_.push_back(part);
-}
+HakoOrderBox::HakoOrderBox(std::string_view symbol) : HakoTapBox(symbol) {}
 
 void HakoOrderBox::latchPressRelease(const Part& button, int key) {
   if (!button || !main || !main->myClickManager) return;
@@ -35,16 +30,6 @@ void HakoOrderBox::playSE(const std::string& id) const {
 
 void HakoOrderBox::stopSE(const std::string& id) const {
   if (main && main->soundMaster) main->soundMaster->stopSE(id);
-}
-
-void HakoOrderBox::remove() {
-  taps_.clear();
-  MyClickManager* clicks = main ? main->myClickManager.get() : nullptr;
-  for (const Part& part : tapped_)
-    if (clicks && part) clicks->removeEventListener(part);
-  tapped_.clear();
-  touchPoint = {0, 0};
-  HAKO_BASE::remove();
 }
 
 // ---- presses on buttons ----------------------------------------------------------------------------

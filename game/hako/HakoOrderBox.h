@@ -5,17 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "hako/HakoTapBox.h"
 #include "platform/core/life.h"
-#include "stage/HakoBase.h"
 
 // The shared body of the boxes opened by an order of presses: their parts looked up in zoom view 1
-// (a required one that is missing is named by one log line and leaves the box inert), the
-// registrations they keep until remove, and the keyed press and release of a button, where sliding
-// off the button counts as its release.
-class HakoOrderBox : public HAKO_BASE {
- public:
-  void remove() override;
-
+// (a required one that is missing is named by one log line and leaves the box inert), and the keyed
+// press and release of a button, where sliding off the button counts as its release.
+class HakoOrderBox : public HakoTapBox {
  protected:
   explicit HakoOrderBox(std::string_view symbol);
 
@@ -33,14 +29,11 @@ class HakoOrderBox : public HAKO_BASE {
   // The button's press stores `key` in touchDownFlg, its release (or the finger sliding off it) in
   // touchUpFlg; its children take no touches.
   void latchPressRelease(const Part& button, int key);
-  void keep(const Part& part, rt::LifeToken token);
   void playSE(const std::string& id) const;
   void stopSE(const std::string& id) const;
 
  private:
   bool inert_ = false;
-  std::vector<rt::LifeToken> taps_;
-  std::vector<Part> tapped_;
 };
 
 // A box opened by a sequence of presses on a few buttons in zoom view 1 (frames "PUSH" and

@@ -14,8 +14,8 @@ void HakoPressBox::wirePressRelease(const Part& zoom) {
       }
     };
   };
-  keepTap(zoom, main->myClickManager->addEventListenerDownUp(zoom, latch(TOUCH_DOWN), latch(TOUCH_UP)));
-  keepTap(zoom, main->myClickManager->addEventListenerOut(zoom, latch(TOUCH_UP)));
+  keep(zoom, main->myClickManager->addEventListenerDownUp(zoom, latch(TOUCH_DOWN), latch(TOUCH_UP)));
+  keep(zoom, main->myClickManager->addEventListenerOut(zoom, latch(TOUCH_UP)));
 }
 
 void HakoPressBox::wireKeyed(const std::shared_ptr<rt::MovieClip>& button, int key, int HAKO_BASE::*outFlg, int outValue) {
@@ -30,7 +30,7 @@ void HakoPressBox::wireKeyed(const std::shared_ptr<rt::MovieClip>& button, int k
   };
   button->mouseChildren = false;
   button->stop();
-  keepTap(button, clicks.addEventListenerDownUp(button, latch(&HakoPressBox::touchDownFlg, 0), latch(&HakoPressBox::touchUpFlg, 0)));
-  keepTap(button, clicks.addEventListenerOut(button, latch(outFlg, outValue)));
+  keep(button, clicks.addEventListenerDownUp(button, latch(&HakoPressBox::touchDownFlg, 0), latch(&HakoPressBox::touchUpFlg, 0)));
+  keep(button, clicks.addEventListenerOut(button, latch(outFlg, outValue)));
   clicks.setKey(button, key);
 }

@@ -31,7 +31,7 @@ bool HakoSwapBox::wireDials(const Part& zoom) {
   for (int n = 1; n <= dials_.count; ++n) {
     if (!panels[n]) continue;
     panels[n]->mouseChildren = false;
-    keepTap(panels[n], clicks.addEventListener(panels[n], [self](rt::Event& e) {
+    keep(panels[n], clicks.addEventListener(panels[n], [self](rt::Event& e) {
       auto box = std::static_pointer_cast<HakoSwapBox>(self.lock());
       if (box && box->main && box->main->myClickManager) box->buttonPanelFlg = box->main->myClickManager->getKey(e);
     }));

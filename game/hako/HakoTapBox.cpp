@@ -8,7 +8,7 @@ std::string HakoTapBox::owner() const { return symbolName().empty() ? std::strin
 
 void HakoTapBox::reportInert(std::string_view text) const { Log::logError(owner(), text); }
 
-void HakoTapBox::keepTap(const Part& part, rt::LifeToken token) {
+void HakoTapBox::keep(const Part& part, rt::LifeToken token) {
   taps_.push_back(std::move(token));
   tapped_.push_back(part);
 }
@@ -25,13 +25,13 @@ TouchCallback HakoTapBox::latch(int code) {
 
 void HakoTapBox::latchTaps(const Part& part) {
   if (!part || !main || !main->myClickManager) return;
-  keepTap(part, main->myClickManager->addEventListener(part, latch(1)));
+  keep(part, main->myClickManager->addEventListener(part, latch(1)));
 }
 
 void HakoTapBox::latchPresses(const Part& part) {
   if (!part || !main || !main->myClickManager) return;
-  keepTap(part, main->myClickManager->addEventListenerDownUp(part, latch(TOUCH_DOWN), latch(TOUCH_UP)));
-  keepTap(part, main->myClickManager->addEventListenerOut(part, latch(TOUCH_UP)));
+  keep(part, main->myClickManager->addEventListenerDownUp(part, latch(TOUCH_DOWN), latch(TOUCH_UP)));
+  keep(part, main->myClickManager->addEventListenerOut(part, latch(TOUCH_UP)));
 }
 
 void HakoTapBox::remove() {

@@ -23,7 +23,7 @@ class HakoTapBox : public HAKO_BASE {
   // A press on the part latches TOUCH_DOWN; a release on it, or sliding off it, TOUCH_UP.
   void latchPresses(const Part& part);
   // Registers a touch on the part, keeping the registration until remove.
-  void keepTap(const Part& part, rt::LifeToken token);
+  void keep(const Part& part, rt::LifeToken token);
   // One log line naming the box.
   void reportInert(std::string_view text) const;
   std::string owner() const;

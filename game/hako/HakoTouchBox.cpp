@@ -2,8 +2,8 @@
 
 #include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
-#include "frame/McInBmpDisposer.h"
 #include "input/MyClickManager.h"
+#include "stage/StageParts.h"
 
 std::function<void(rt::Event&)> HakoTouchBox::latcher(int code) {
   std::weak_ptr<rt::DisplayObject> self = weak_from_this();
@@ -33,17 +33,9 @@ HakoTouchBox::Touch HakoTouchBox::takeTouch() {
   return t;
 }
 
-void HakoTouchBox::emptyOfArt(const Part& part) {
-  while (part->numChildren() > 0) {
-    rt::DisplayObjectPtr placed = part->getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == part.get()) part->removeChild(placed);
-  }
-}
-
 rt::BitmapPtr HakoTouchBox::holdPicture(const Part& part, const std::string& picture) {
   if (!part) return nullptr;
-  emptyOfArt(part);
+  stageparts::emptyOfArt(main, *part);
   auto bmp = std::make_shared<rt::Bitmap>(main && main->bitmapDataMaster ? main->bitmapDataMaster->getGameBmp(picture) : nullptr, true);
   if (bmp->bitmapData) {
     bmp->x = -bmp->bitmapData->width() / 2.0;

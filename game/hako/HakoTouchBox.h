@@ -24,8 +24,6 @@ class HakoTouchBox : public HakoOrderBox {
   void latchZoomDownUp(const Part& zoom);
   // The latched touch, cleared.
   Touch takeTouch();
-  // Disposes what the art placed inside the part; the part stays in place.
-  void emptyOfArt(const Part& part);
   // Empties the part of its art (the part stays in place) and gives it one smoothed bitmap showing
   // the library picture centred on its origin (none when the library lacks it).
   rt::BitmapPtr holdPicture(const Part& part, const std::string& picture);

@@ -12,10 +12,5 @@ void PressPanelMC::changePanel(int panelNo) {
 
 void PressPanelMC::panelReset() { changePanel(0); }
 
-#define MIRTE_PRESS_PANEL(Name, prefix)                                       \
-  Name::Name() : Name(#Name) {}                                               \
-  Name::Name(std::string_view symbol) : PressPanelMC(symbol, prefix) {}       \
-  RT_REGISTER_CLASS("src.stage.hako." #Name, Name);
-MIRTE_PRESS_PANEL(FashionPanelMC, "GIMIC_FASHION_PANEL_")
-MIRTE_PRESS_PANEL(IdolPanel, "GIMIC_IDOL_PANEL_")
-#undef MIRTE_PRESS_PANEL
+RT_REGISTER_CLASS("src.stage.hako.FashionPanelMC", FashionPanelMC);
+RT_REGISTER_CLASS("src.stage.hako.IdolPanel", IdolPanel);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "hako/NamedPanel.h"
 #include "stage/BasePanelMC.h"
 
 // A panel that shows which button a press used: picture prefix + n for n 1 or 2, hidden at 0.
@@ -18,12 +19,5 @@ class PressPanelMC : public BasePanelMC {
 };
 
 // The panels of the two boxes, each linked from its art by "src.stage.hako." + class name.
-#define MIRTE_PRESS_PANEL(Name)              \
-  class Name : public PressPanelMC {         \
-   public:                                   \
-    Name();                                  \
-    explicit Name(std::string_view symbol);  \
-  };
-MIRTE_PRESS_PANEL(FashionPanelMC)
-MIRTE_PRESS_PANEL(IdolPanel)
-#undef MIRTE_PRESS_PANEL
+using FashionPanelMC = NamedPanel<"FashionPanelMC", PressPanelMC, "GIMIC_FASHION_PANEL_">;
+using IdolPanel = NamedPanel<"IdolPanel", PressPanelMC, "GIMIC_IDOL_PANEL_">;

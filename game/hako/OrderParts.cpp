@@ -3,7 +3,6 @@
 #include "anim/AnimHelperManager.h"
 #include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
-#include "frame/McInBmpDisposer.h"
 #include "frame/Utilities.h"
 #include "platform/library/class_registry.h"
 #include "stage/StageParts.h"
@@ -47,11 +46,7 @@ YomeHeartMC::YomeHeartMC(std::string_view symbol) : rt::MovieClip(symbol), main(
   mouseEnabled = false;
   mouseChildren = false;
   stop();
-  while (numChildren() > 0) {
-    rt::DisplayObjectPtr placed = getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == this) removeChild(placed);
-  }
+  stageparts::emptyOfArt(main, *this);
   heartBmp = std::make_shared<rt::Bitmap>(nullptr, true);
   addChild(heartBmp);
 }

@@ -3,37 +3,30 @@
 #include <string>
 #include <string_view>
 
+#include "hako/NamedPanel.h"
 #include "stage/BasePanelMC.h"
 
 // The swap boxes' pictures: a place shows the cached picture prefix + number, centred on its origin.
 // An exchange only trades the numbers of two places, so no class steps by itself but the hint panel.
 class SwapPanelMC : public BasePanelMC {
  public:
-  struct Kind {
-    const char* prefix;
-    int wrapAbove;  // a number above it becomes 1; 0 keeps any number
-    int resetTo;    // what panelReset shows; -1 does nothing
-    bool touchable; // the place is the target of its own keyed taps
-    bool skipSame;  // showing the number already shown does nothing
-  };
-  SwapPanelMC(std::string_view symbol, Kind kind);
+  // wrapAbove: a number above it becomes 1, 0 keeps any number; resetTo: what panelReset shows, -1
+  // does nothing; touchable: the place is the target of its own keyed taps; skipSame: showing the
+  // number already shown does nothing.
+  SwapPanelMC(std::string_view symbol, std::string_view prefix, int wrapAbove, int resetTo, bool touchable, bool skipSame);
 
   void changePanel(int panelNo) override;
   void panelReset() override;
 
  private:
-  const Kind kind_;
+  const std::string prefix_;
+  const int wrapAbove_;
+  const int resetTo_;
+  const bool skipSame_;
 };
 
-#define MIRTE_SWAP_PANEL(Name)               \
-  class Name : public SwapPanelMC {          \
-   public:                                   \
-    Name();                                  \
-    explicit Name(std::string_view symbol);  \
-  };
-MIRTE_SWAP_PANEL(ParentPanel)
-MIRTE_SWAP_PANEL(RainPanel)
-MIRTE_SWAP_PANEL(WitchPanel)
-MIRTE_SWAP_PANEL(RobotPanelMC)
-MIRTE_SWAP_PANEL(RobotHintPanelMC)
-#undef MIRTE_SWAP_PANEL
+using ParentPanel = NamedPanel<"ParentPanel", SwapPanelMC, "GIMIC_PARENT_PANEL_", 5, -1, true, false>;
+using RainPanel = NamedPanel<"RainPanel", SwapPanelMC, "GIMIC_RAIN_PANEL_", 0, -1, true, false>;
+using WitchPanel = NamedPanel<"WitchPanel", SwapPanelMC, "GIMIC_WITCH_PANEL_", 0, -1, false, true>;
+using RobotPanelMC = NamedPanel<"RobotPanelMC", SwapPanelMC, "GIMIC_ROBOT_PANEL_", 0, 0, false, false>;
+using RobotHintPanelMC = NamedPanel<"RobotHintPanelMC", SwapPanelMC, "GIMIC_ROBOT_HINT_PANEL_", 5, 1, false, false>;

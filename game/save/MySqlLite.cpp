@@ -74,18 +74,24 @@ bool MySqlLite::flush() {
   std::vector<OneSQL::FlushOp> ops;
   std::vector<const std::string*> noted;
   // Both maps are sorted by key: one walk finds each key's last-written value without a lookup, and
-  // only a changed value is encoded.
+  // only a changed value is encoded. The maps mostly hold the same keys, so equality is tried first.
   auto last = dataLast.begin();
   for (auto& [key, value] : data) {
-    while (last != dataLast.end() && last->first < key) ++last;
+    const SaveValue* written = nullptr;
+    for (; last != dataLast.end(); ++last) {
+      if (last->first == key) {
+        written = &(last++)->second;
+        break;
+      }
+      if (key < last->first) break;
+    }
     if (value.isNullish()) {
       // Issued again at every flush while the key stays null.
       ops.push_back({key, true, "", {}});
       noted.push_back(&key);
       continue;
     }
-    const bool known = last != dataLast.end() && last->first == key;
-    if (known && !last->second.isNullish() && !isChanged(last->second, value)) continue;
+    if (written && !written->isNullish() && !isChanged(*written, value)) continue;
     EncodedValue enc = encodeValue(value);
     ops.push_back({key, false, std::move(enc.type), std::move(enc.value)});
     noted.push_back(&key);

@@ -238,8 +238,17 @@ bool operator==(const SaveValue& a, const SaveValue& b) {
         else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, std::string>) return x == y;
         else if constexpr (std::is_same_v<T, SaveArray>) {
           if (x.size() != y.size()) return false;
-          for (size_t i = 0; i < x.size(); ++i) {
-            if (!(x[i] == y[i])) return false;
+          // Numbers, the common element, are compared here; the rest through the full comparison.
+          const SaveValue* q = y.data();
+          for (const SaveValue& p : x) {
+            const SaveValue::Kind k = p.kind();
+            if (k != q->kind()) return false;
+            if (k == SaveValue::Kind::Number) {
+              if (!(*p.as<double>() == *q->as<double>())) return false;
+            } else if (!(p == *q)) {
+              return false;
+            }
+            ++q;
           }
           return true;
         } else {

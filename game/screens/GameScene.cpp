@@ -59,7 +59,7 @@ bool holds(const std::string& text, std::string_view part) { return text.find(pa
 
 GameScene::GameScene() : GameScene(SYMBOL) {}
 
-GameScene::GameScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {
+GameScene::GameScene(std::string_view symbol) : BaseScene(symbol) {
   name = std::string(SYMBOL);
 }
 
@@ -180,17 +180,10 @@ void GameScene::_start() {
 }
 
 void GameScene::_remove() {
-  unregisterLoop();
   registrations_.clear();
   mouseFlg = 0;
   buttonFlg = 0;
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  if (main->saveDataManager) main->saveDataManager->playLoop();
+  BaseScene::_remove();
 }
 
 void GameScene::_delete() {
@@ -238,24 +231,6 @@ void GameScene::_delete() {
   removeChildren();
 }
 
-void GameScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void GameScene::_fukki() { registerLoop(*this); }
-
-void GameScene::_chudan() {
-  unregisterLoop();
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
-}
-
-void GameScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}
 
 // ---- input latches ------------------------------------------------------------------------------
 
@@ -910,37 +885,19 @@ void GameScene::laterPopAllLayerRaise() {
     if (pop) addChild(pop);
 }
 
-void GameScene::createResultPop() {
-  if (resultPop) return;
-  resultPop = std::make_shared<ResultPop>();
-  resultPop->name = "pop_result";
-  addChild(resultPop);
+template <class P>
+void GameScene::createLatePop(std::shared_ptr<P>& pop, const char* popName) {
+  if (pop) return;
+  pop = std::make_shared<P>();
+  pop->name = popName;
+  addChild(pop);
   laterPopAllLayerRaise();
 }
 
-void GameScene::createAfterVideoPop() {
-  if (afterVideoPop) return;
-  afterVideoPop = std::make_shared<AfterVideoPop>();
-  afterVideoPop->name = "pop_afterVideo";
-  addChild(afterVideoPop);
-  laterPopAllLayerRaise();
-}
-
-void GameScene::createStorySkipPop() {
-  if (storySkipPop) return;
-  storySkipPop = std::make_shared<StorySkipPop>();
-  storySkipPop->name = "pop_storySkip";
-  addChild(storySkipPop);
-  laterPopAllLayerRaise();
-}
-
-void GameScene::createAdFailurePop() {
-  if (adFailurePop) return;
-  adFailurePop = std::make_shared<AdFailurePop>();
-  adFailurePop->name = "pop_adFailure";
-  addChild(adFailurePop);
-  laterPopAllLayerRaise();
-}
+void GameScene::createResultPop() { createLatePop(resultPop, "pop_result"); }
+void GameScene::createAfterVideoPop() { createLatePop(afterVideoPop, "pop_afterVideo"); }
+void GameScene::createStorySkipPop() { createLatePop(storySkipPop, "pop_storySkip"); }
+void GameScene::createAdFailurePop() { createLatePop(adFailurePop, "pop_adFailure"); }
 
 void GameScene::openResult(int timing) {
   createResultPop();

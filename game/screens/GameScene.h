@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/IFScene.h"
 #include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 #include "save/Pro.h"
 #include "save/Tables.h"
+#include "screens/BaseScene.h"
 
 class AdFailurePop;
 class AfterVideoPop;
@@ -21,7 +21,6 @@ class Header;
 class ItemMC;
 class ItemPop;
 class ItemWaku;
-class Main;
 class MenuPop;
 class NotePop;
 class ResultPop;
@@ -33,7 +32,7 @@ class StorySkipPop;
 // the closing conversation and the after story, to the result dialog. Input is latched by the
 // handlers and acted on by the next play_loop; children report through notify fields that the
 // scene reads and clears right after stepping them.
-class GameScene : public rt::MovieClip, public IFScene {
+class GameScene : public BaseScene {
  public:
   static constexpr std::string_view SYMBOL = "GameScene";
 
@@ -74,10 +73,6 @@ class GameScene : public rt::MovieClip, public IFScene {
   void play_loop() override;
   void _remove() override;
   void _delete() override;
-  void _taiki() override;
-  void _fukki() override;
-  void _chudan() override;
-  void _active() override;
 
   // Inspection (the driver's state dump and tests).
   int stat() const { return sceneStat; }
@@ -162,6 +157,9 @@ class GameScene : public rt::MovieClip, public IFScene {
   void createStorySkipPop();
   void createAdFailurePop();
   void laterPopAllLayerRaise();
+  // A late dialog made once, named, added and raised with the others over the rest.
+  template <class P>
+  void createLatePop(std::shared_ptr<P>& pop, const char* popName);
   void openResult(int timing);
   void adCallBackAfter(const std::string& result);
   void adCallBackHint(const std::string& result);
@@ -171,7 +169,6 @@ class GameScene : public rt::MovieClip, public IFScene {
   void playVideo(const std::string& eventName, void (GameScene::*callback)(const std::string&));
   void restartStage(int stage);
 
-  Main* main;
   int stageNo = 0;
   std::string stageTag;
   int storySkipFlg = 0;

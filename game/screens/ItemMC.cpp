@@ -5,17 +5,13 @@
 
 #include "context/GameContext.h"
 #include "frame/BitmapDataMaster.h"
-#include "frame/McInBmpDisposer.h"
 #include "platform/library/class_registry.h"
+#include "stage/StageParts.h"
 
 RT_REGISTER_CLASS("ItemMC", ItemMC);
 
 ItemMC::ItemMC(std::string_view symbol) : rt::MovieClip(symbol), main(GameContext::current()) {
-  while (numChildren() > 0) {
-    rt::DisplayObjectPtr placed = getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == this) removeChild(placed);
-  }
+  stageparts::emptyOfArt(main, *this);
   itemBmp = std::make_shared<rt::Bitmap>(nullptr, true);
   addChild(itemBmp);
 }

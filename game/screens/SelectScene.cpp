@@ -21,7 +21,7 @@
 
 RT_REGISTER_CLASS("SelectScene", SelectScene);
 
-SelectScene::SelectScene(std::string_view symbol) : rt::MovieClip(symbol), main(Main::getInstance()) {
+SelectScene::SelectScene(std::string_view symbol) : BaseScene(symbol) {
   name = std::string(SYMBOL);
 }
 
@@ -304,15 +304,8 @@ void SelectScene::adCallBackAfter(const std::string& result) {
 }
 
 void SelectScene::_remove() {
-  unregisterLoop();
   buttonFlg = 0;
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  if (main->saveDataManager) main->saveDataManager->playLoop();
+  BaseScene::_remove();
 }
 
 void SelectScene::_delete() {
@@ -345,21 +338,3 @@ void SelectScene::_delete() {
   removeChildren();
 }
 
-void SelectScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void SelectScene::_fukki() { registerLoop(*this); }
-
-void SelectScene::_chudan() {
-  unregisterLoop();
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
-}
-
-void SelectScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}

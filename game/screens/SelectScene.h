@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/IFScene.h"
 #include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
 #include "platform/text/text_field.h"
+#include "screens/BaseScene.h"
 
 class AdFailurePop;
 class ClearBox;
-class Main;
 class PageSkiper;
 class ReviewPop;
 class StageBox;
@@ -24,7 +23,7 @@ class StorySkipPop;
 // the page shown, then its pending unlock effects (each panel commits its state as its effect
 // starts), starts a tapped new or released stage, offers the replay choice for a cleared one, and
 // asks once for a store review at 10 and at 50 cleared stages.
-class SelectScene : public rt::MovieClip, public IFScene {
+class SelectScene : public BaseScene {
  public:
   static constexpr std::string_view SYMBOL = "SelectScene";
   static constexpr int BUTTON_LEFT = 1;
@@ -39,10 +38,6 @@ class SelectScene : public rt::MovieClip, public IFScene {
   void play_loop() override;
   void _remove() override;
   void _delete() override;
-  void _taiki() override;
-  void _fukki() override;
-  void _chudan() override;
-  void _active() override;
 
   // Inspection.
   int pageNo() const { return _pageNo; }
@@ -69,7 +64,6 @@ class SelectScene : public rt::MovieClip, public IFScene {
   void toGameScene();
   void playSE(const std::string& id);
 
-  Main* main;
   int buttonFlg = 0;
   int stageMax = 0;
   int _pageNo = 1;

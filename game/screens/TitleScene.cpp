@@ -19,7 +19,7 @@
 
 RT_REGISTER_CLASS("TitleScene", TitleScene);
 
-TitleScene::TitleScene() : rt::MovieClip("TitleScene"), main(Main::getInstance()) {
+TitleScene::TitleScene() : BaseScene("TitleScene") {
   name = "TitleScene";
   titleLogoMC = requireChild<rt::MovieClip>("mc_titleLogo");
   haikeiMC = requireChild<rt::MovieClip>("mc_haikeiMC");
@@ -42,10 +42,6 @@ void TitleScene::bindButton(const std::shared_ptr<rt::MovieClip>& button, void (
       button, sceneCallback<rt::Event&>(std::function<void(rt::Event&)>([this, handler](rt::Event& e) { (this->*handler)(e); })),
       0.9));
   if (sound) main->buttonManager->changeSoundEfect(button, std::string(sound));
-}
-
-void TitleScene::savePending() {
-  if (main && main->saveDataManager) main->saveDataManager->playLoop();
 }
 
 void TitleScene::readTestMode() {
@@ -165,17 +161,6 @@ void TitleScene::play_loop() {
   }
 }
 
-void TitleScene::_remove() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
-  if (main->buttonManager) main->buttonManager->removeEventListenerAll();
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->soundMaster) main->soundMaster->stopSEAll();
-  Tutility::_stopAllMovieClips(shared_from_this());
-  savePending();
-}
-
 void TitleScene::_delete() {
   Tutility::_stopAllMovieClips(shared_from_this());
   if (main && main->myClickManager) main->myClickManager->removeEventListenerAll(shared_from_this());
@@ -194,21 +179,3 @@ void TitleScene::_delete() {
   removeChildren();
 }
 
-void TitleScene::_taiki() {
-  unregisterLoop();
-  if (!main) return;
-  if (main->adManager) main->adManager->closeAllAdsAndJisha();
-  if (main->pro) main->pro->stopBGM();
-}
-
-void TitleScene::_fukki() { registerLoop(*this); }
-
-void TitleScene::_chudan() {
-  unregisterLoop();
-  savePending();
-}
-
-void TitleScene::_active() {
-  unregisterLoop();
-  registerLoop(*this);
-}

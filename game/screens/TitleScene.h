@@ -3,12 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "frame/IFScene.h"
 #include "platform/core/life.h"
 #include "platform/display/movie_clip.h"
+#include "screens/BaseScene.h"
 
 class LineAtPop;
-class Main;
 class SharePop;
 
 // The first scene of every run: the title art over the normal background, or over the end background
@@ -16,7 +15,7 @@ class SharePop;
 // (and a test switch for the video ads that stays hidden). Start leads into the tutorial until it is
 // cleared and to the stage select afterwards. Taps only latch a code; they are dropped while an own
 // promotion or the still interstitial covers the title, and after the start code.
-class TitleScene : public rt::MovieClip, public IFScene {
+class TitleScene : public BaseScene {
  public:
   static constexpr int SCENE_STAT_END = 0;
   static constexpr int SCENE_STAT_TAIKI = 1;
@@ -33,12 +32,7 @@ class TitleScene : public rt::MovieClip, public IFScene {
 
   void _start() override;
   void play_loop() override;
-  void _remove() override;
   void _delete() override;
-  void _taiki() override;
-  void _fukki() override;
-  void _chudan() override;
-  void _active() override;
 
   void onStart(rt::Event&) { buttonFlg = BUTTON_START; }
   void onPraivacy(rt::Event&) { buttonFlg = BUTTON_PRAIVACY; }
@@ -56,9 +50,7 @@ class TitleScene : public rt::MovieClip, public IFScene {
                   const char* sound = nullptr);
   // testMode of Pro from the stored switch, shown on the test button.
   void readTestMode();
-  void savePending();
 
-  Main* main;
   int buttonFlg = 0;
   int sceneStat_ = SCENE_STAT_END;
   std::shared_ptr<rt::MovieClip> titleLogoMC, haikeiMC, haikeiLastMC, mirteLastMC;

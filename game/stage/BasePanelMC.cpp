@@ -2,7 +2,6 @@
 
 #include "frame/BitmapDataMaster.h"
 #include "frame/Main.h"
-#include "frame/McInBmpDisposer.h"
 #include "stage/StageParts.h"
 
 BasePanelMC::BasePanelMC() : main(Main::getInstance()) { emptyAndHold(); }
@@ -19,11 +18,7 @@ void BasePanelMC::emptyAndHold() {
   mouseEnabled = false;
   mouseChildren = false;
   stop();
-  while (numChildren() > 0) {
-    rt::DisplayObjectPtr placed = getChildAt(0);
-    if (main && main->mcInBmpDisposer) main->mcInBmpDisposer->deleteDisplayObject(placed);
-    if (placed->parent() == this) removeChild(placed);
-  }
+  stageparts::emptyOfArt(main, *this);
   panelBmp = makeHolder();
   addChild(panelBmp);
 }

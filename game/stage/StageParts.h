@@ -5,6 +5,7 @@
 
 #include "platform/display/display_object.h"
 
+class GameContext;
 class Main;
 
 // Helpers shared by the stage set, the puzzle-box base and the item pictures.
@@ -21,5 +22,9 @@ inline double fadeStep(double alpha, int direction) {
 // Hands the object's whole tree to the display-tree disposer, detached from its parent (without a
 // disposer it is only detached).
 void disposeTree(Main* main, const rt::DisplayObjectPtr& obj);
+
+// Hands every child the art placed inside `part` to the display-tree disposer and takes it out; the
+// part itself stays in place.
+void emptyOfArt(GameContext* main, rt::DisplayObjectContainer& part);
 
 }  // namespace stageparts

@@ -158,6 +158,7 @@ void Runtime::render(cairo_t* cr, const Matrix& stageToDevice, double deviceScal
   ctx.cr = cr;
   ctx.deviceScale = deviceScale;
   ctx.rootToDevice = stageToDevice;
+  ctx.drawnTarget = true;  // painted with the stage colour above
   renderTree(*stage_, ctx, true);
   cairo_restore(cr);
 }

@@ -26,6 +26,10 @@ struct RenderContext {
   bool smoothing = true;
   // Device matrix of the tree's root (stage space to device), for masks placed elsewhere in the tree.
   Matrix rootToDevice;
+  // The target already holds drawn pixels (the frame after its background), unlike a fresh surface or
+  // group, on which cairo turns the first translucent fill into a copy that rounds another way; only
+  // then do translucent drawings go through kept coverage (raster_cache.h).
+  bool drawnTarget = false;
 };
 
 // Base of everything on the display list. Objects are shared-owned; the parent link is a plain

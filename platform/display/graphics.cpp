@@ -439,7 +439,28 @@ void Graphics::draw(RenderContext& ctx) const {
   if (d_->elements.empty()) return;
   // Filling an opaque rectangle on whole device pixels sets them to its colour, as copying its
   // raster would, without the copy.
-  if (opaqueDeviceRect(ctx) || !drawCached(*this, ctx)) drawDirect(ctx);
+  if (opaqueDeviceRect(ctx)) {
+    drawDirect(ctx);
+    return;
+  }
+  const ColorTransform& ct = ctx.colour;
+  if (ctx.alpha != 1 || ct.alphaMultiplier != 1 || ct.alphaOffset != 0)
+    drawTranslucent(ctx);
+  else if (!drawCached(*this, ctx))
+    drawDirect(ctx);
+}
+
+void Graphics::strokeStyle(void* crv, const Element& el, double deviceScale) {
+  cairo_t* cr = static_cast<cairo_t*>(crv);
+  if (el.scaleMode == LineScaleMode::None) {
+    // Stroke width in stage pixels, whatever the object's scale.
+    double ux = 1, uy = 0;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    const double objScale = std::hypot(ux, uy);
+    applyLineStyle(cr, el.lineWidth * deviceScale / (objScale > 0 ? objScale : 1), el.caps, el.joints, el.miterLimit);
+  } else {
+    applyLineStyle(cr, el.lineWidth, el.caps, el.joints, el.miterLimit);
+  }
 }
 
 void Graphics::drawDirect(RenderContext& ctx) const {
@@ -457,19 +478,60 @@ void Graphics::drawDirect(RenderContext& ctx) const {
     }
     if (el.line) {
       setSourceColour(cr, el.lineRgb, el.lineAlpha, ctx);
-      if (el.scaleMode == LineScaleMode::None) {
-        // Stroke width in stage pixels, whatever the object's scale.
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        double ux = 1, uy = 0;
-        cairo_user_to_device_distance(cr, &ux, &uy);
-        const double objScale = std::hypot(ux, uy);
-        applyLineStyle(cr, el.lineWidth * ctx.deviceScale / (objScale > 0 ? objScale : 1), el.caps, el.joints,
-                       el.miterLimit);
-      } else {
-        applyLineStyle(cr, el.lineWidth, el.caps, el.joints, el.miterLimit);
-      }
+      strokeStyle(cr, el, ctx.deviceScale);
       cairo_stroke(cr);
+    }
+  }
+  cairo_new_path(cr);
+}
+
+namespace {
+// cairo takes a source whose alpha rounds to 0xff00 or more (of 0xffff) as opaque and composites it
+// another way; coverage stands in for translucent sources only.
+bool translucentSource(double alpha) { return alpha > 0 && alpha * 0xffff < 0xfe00; }
+}  // namespace
+
+void Graphics::drawTranslucent(RenderContext& ctx) const {
+  cairo_t* cr = ctx.cr;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double ix = std::floor(m.x0), iy = std::floor(m.y0);
+  const bool cacheable = ctx.drawnTarget && std::isfinite(ix) && std::isfinite(iy) && std::isfinite(m.xx) && std::isfinite(m.yx) &&
+                         std::isfinite(m.xy) && std::isfinite(m.yy);
+  struct Part {
+    const Graphics* g;
+    const Element* el;
+    bool line;
+    double deviceScale;
+  };
+  auto shape = [](cairo_t* c, const void* arg) {
+    const Part& p = *static_cast<const Part*>(arg);
+    p.g->replay(c, *p.el);
+    if (p.line)
+      strokeStyle(c, *p.el, p.deviceScale);
+    else
+      cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+  };
+  const ColorTransform& ct = ctx.colour;
+  for (size_t i = 0; i < d_->elements.size(); ++i) {
+    const Element& el = d_->elements[i];
+    if (el.cmds.empty() || (!el.fill && !el.line)) continue;
+    for (const bool line : {false, true}) {
+      if (!(line ? el.line : el.fill)) continue;
+      const uint32_t rgb = line ? el.lineRgb : el.fillRgb;
+      const double alpha = line ? el.lineAlpha : el.fillAlpha;
+      setSourceColour(cr, rgb, alpha, ctx);
+      const Part part{this, &el, line, ctx.deviceScale};
+      const CoverageKey key{stamp(), static_cast<uint32_t>(i), line, m.xx, m.yx, m.xy, m.yy,
+                            m.x0 - ix, m.y0 - iy, ctx.deviceScale};
+      if (cacheable && translucentSource(ct.alpha(alpha * 255.0) / 255.0 * ctx.alpha) &&
+          paintCoverage(key, cr, ix, iy, shape, &part))
+        continue;
+      shape(cr, &part);
+      if (line)
+        cairo_stroke(cr);
+      else
+        cairo_fill(cr);
     }
   }
   cairo_new_path(cr);

@@ -85,6 +85,11 @@ class Graphics {
   void replay(void* cr, const Element& el) const;
   // One opaque filled axis-aligned rectangle whose corners fall on whole device pixels.
   bool opaqueDeviceRect(const RenderContext& ctx) const;
+  // Draws under an opacity below one: each fill and stroke through its kept coverage where it has
+  // one (raster_cache.h), directly where not; the same pixels as drawDirect.
+  void drawTranslucent(RenderContext& ctx) const;
+  // Sets the line style of el on cr (a width that ignores the object's scale measured on cr's matrix).
+  static void strokeStyle(void* cr, const Element& el, double deviceScale);
 
   std::shared_ptr<Data> d_;
   Element style_;  // the style new elements take

@@ -25,6 +25,7 @@ cairo_pattern_t* maskPattern(DisplayObject& masked, DisplayObject& mask, const R
   RenderContext mc = ctx;
   mc.colour = ColorTransform{};
   mc.alpha = 1;
+  mc.drawnTarget = false;
   // Draw the mask whatever its visibility and its role.
   mask.drawContent(mc);
   if (mask.isContainer()) {
@@ -58,6 +59,7 @@ void drawSubtree(DisplayObject& o, RenderContext& ctx, bool ownLook) {
     cairo_identity_matrix(cr);
     cairo_push_group(cr);
     cairo_set_matrix(cr, &userM);
+    own.drawnTarget = false;
   }
   o.drawContent(own);
   if (o.isContainer()) {

@@ -1,15 +1,13 @@
 #include "platform/net/curl_http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/net/curl_library.h"
 #include "platform/net/http_policy.h"
 #include "platform/net/url_parts.h"
 
@@ -18,18 +16,13 @@ namespace {
 
 constexpr const char* kLogName = "[HttpClient] ";
 
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 CURLM* multiOf(void* p) { return static_cast<CURLM*>(p); }
 
-std::string urlPart(CURLU* h, CURLUPart which) {
+std::string urlPart(const CurlLibrary& curl, CURLU* h, CURLUPart which) {
   char* text = nullptr;
-  if (curl_url_get(h, which, &text, 0) != CURLUE_OK || text == nullptr) return {};
+  if (curl.url_get(h, which, &text, 0) != CURLUE_OK || text == nullptr) return {};
   std::string out(text);
-  curl_free(text);
+  curl.free(text);
   return out;
 }
 
@@ -53,6 +46,7 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 struct CurlHttpClient::Transfer {
+  const CurlLibrary& curl;
   HttpRequestId id = 0;
   CURL* easy = nullptr;
   CURLU* url = nullptr;
@@ -63,28 +57,35 @@ struct CurlHttpClient::Transfer {
   double deadlineMs = 0;
   HttpCallback done;
 
-  Transfer() = default;
+  explicit Transfer(const CurlLibrary& lib) : curl(lib) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (url) curl_url_cleanup(url);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) curl.easy_cleanup(easy);
+    if (url) curl.url_cleanup(url);
+    if (headers) curl.slist_free_all(headers);
   }
 };
 
-CurlHttpClient::CurlHttpClient(const Clock& clock) : clock_(clock) {
-  initCurlOnce();
-  multi_ = curl_multi_init();
-  if (!multi_) logLine(std::string(kLogName) + "<ERROR> CurlHttpClient() @ curl_multi_init failed");
+CurlHttpClient::CurlHttpClient(const Clock& clock, const CurlLibrary* curl) : clock_(clock), curl_(curl) {
+  if (!curl_) opening_ = std::thread([] { CurlLibrary::shared(); });
+}
+
+const CurlLibrary& CurlHttpClient::curl() {
+  if (!curl_) {
+    if (opening_.joinable()) opening_.join();
+    curl_ = &CurlLibrary::shared();
+  }
+  return *curl_;
 }
 
 CurlHttpClient::~CurlHttpClient() {
+  if (opening_.joinable()) opening_.join();
   for (auto& [id, t] : running_) {
-    if (multi_) curl_multi_remove_handle(multiOf(multi_), t->easy);
+    if (multi_) curl_->multi_remove_handle(multiOf(multi_), t->easy);
   }
   running_.clear();
-  if (multi_) curl_multi_cleanup(multiOf(multi_));
+  if (multi_) curl_->multi_cleanup(multiOf(multi_));
 }
 
 void CurlHttpClient::refuse(HttpRequestId id, const std::string& what, std::string reason, HttpCallback done) {
@@ -101,17 +102,31 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback done) {
   const std::string url = isPost ? request.url : appendQuery(request.url, request.fields);
   const std::string what = std::string(isPost ? "POST " : "GET ") + redactUrl(url);
 
-  auto t = std::make_unique<Transfer>();
+  const CurlLibrary& curl = this->curl();
+  if (!curl.loaded()) {
+    HttpResult r;
+    r.error = curl.error();
+    logLine(std::string(kLogName) + "<ERROR> send() @ " + r.error + ": " + what);
+    ready_.push(id, std::move(r), std::move(done));
+    return id;
+  }
+  if (!multi_) {
+    multi_ = curl.multi_init();
+    if (!multi_) logLine(std::string(kLogName) + "<ERROR> send() @ curl_multi_init failed");
+  }
+
+  auto t = std::make_unique<Transfer>(curl);
   t->id = id;
   t->what = what;
   t->done = std::move(done);
-  t->url = curl_url();
+  t->url = curl.url();
   if (!t->url || url.find('\0') != std::string::npos ||
-      curl_url_set(t->url, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+      curl.url_set(t->url, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     refuse(id, what, "invalid url", std::move(t->done));
     return id;
   }
-  const auto verdict = judgeHttpTarget(urlPart(t->url, CURLUPART_SCHEME), urlPart(t->url, CURLUPART_HOST));
+  const auto verdict =
+      judgeHttpTarget(urlPart(curl, t->url, CURLUPART_SCHEME), urlPart(curl, t->url, CURLUPART_HOST));
   if (!verdict.allowed) {
     refuse(id, what, verdict.reason, std::move(t->done));
     return id;
@@ -121,8 +136,8 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback done) {
   if (!(timeoutMs > 0)) timeoutMs = 0;  // NaN and negatives time out at the first poll
   t->deadlineMs = clock_.nowMs() + timeoutMs;
 
-  t->easy = curl_easy_init();
-  t->headers = curl_slist_append(nullptr, "Expect:");
+  t->easy = curl.easy_init();
+  t->headers = curl.slist_append(nullptr, "Expect:");
   if (!multi_ || !t->easy || !t->headers) {
     HttpResult r;
     r.error = "could not set up the transfer";
@@ -131,30 +146,30 @@ HttpRequestId CurlHttpClient::send(HttpRequest request, HttpCallback done) {
     return id;
   }
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_CURLU, t->url);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl.easy_setopt(e, CURLOPT_CURLU, t->url);
+  curl.easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &appendBody);
   t->sink.maxBytes = request.maxBodyBytes;
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t->sink));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t->sink));
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   constexpr double kMaxCapMs = 24.0 * 60 * 60 * 1000;
   const double capMs = std::min(timeoutMs + kRealTimeSlackMs, kMaxCapMs);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(capMs)));
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-  if (verdict.loopback) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(capMs)));
+  curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+  if (verdict.loopback) curl.easy_setopt(e, CURLOPT_NOPROXY, "*");
   if (isPost) {
     t->postBody = buildQuery(request.fields);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
+    curl.easy_setopt(e, CURLOPT_POST, 1L);
+    curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+    curl.easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  if (curl_multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
+  if (curl.multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
     HttpResult r;
     r.error = "could not start the transfer";
     logLine(std::string(kLogName) + "<ERROR> send() @ " + r.error + ": " + what);
@@ -178,7 +193,7 @@ void CurlHttpClient::finish(HttpRequestId id, HttpResult result) {
   if (it == running_.end()) return;
   std::unique_ptr<Transfer> t = std::move(it->second);
   running_.erase(it);
-  curl_multi_remove_handle(multiOf(multi_), t->easy);
+  curl_->multi_remove_handle(multiOf(multi_), t->easy);
   switch (result.outcome) {
     case HttpOutcome::Complete:
     case HttpOutcome::Aborted:
@@ -198,17 +213,17 @@ void CurlHttpClient::finish(HttpRequestId id, HttpResult result) {
 bool CurlHttpClient::collectFinished() {
   std::vector<std::pair<HttpRequestId, HttpResult>> done;
   int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* m = curl_->multi_info_read(multiOf(multi_), &left)) {
     if (m->msg != CURLMSG_DONE) continue;
     char* priv = nullptr;
-    curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+    curl_->easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
     auto* t = reinterpret_cast<Transfer*>(priv);
     if (!t) continue;
     const CURLcode code = m->data.result;
     HttpResult r;
     if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+      curl_->easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
       r.status = static_cast<int>(status);
       r.body = std::move(t->sink.body);
       if (status >= 200 && status < 300) {
@@ -222,7 +237,7 @@ bool CurlHttpClient::collectFinished() {
       r.error = "real-time cap reached";
     } else {
       r.outcome = HttpOutcome::NetworkError;
-      r.error = curl_easy_strerror(code);
+      r.error = curl_->easy_strerror(code);
     }
     done.emplace_back(t->id, std::move(r));
   }
@@ -249,12 +264,12 @@ void CurlHttpClient::poll(double maxWaitMs) {
   polling_ = true;
   if (multi_ && !running_.empty()) {
     int still = 0;
-    curl_multi_perform(multiOf(multi_), &still);
+    curl_->multi_perform(multiOf(multi_), &still);
     const bool any = collectFinished();
     if (!any && still > 0 && maxWaitMs > 0 && ready_.size() == 0) {
-      curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(std::ceil(std::min(maxWaitMs, 60000.0))),
-                      nullptr);
-      curl_multi_perform(multiOf(multi_), &still);
+      curl_->multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(std::ceil(std::min(maxWaitMs, 60000.0))),
+                        nullptr);
+      curl_->multi_perform(multiOf(multi_), &still);
       collectFinished();
     }
   }

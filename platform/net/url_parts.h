@@ -15,7 +15,8 @@ struct UrlParts {
   std::string query;   // without "?", "" when none
 };
 
-// nullopt for anything that is not an absolute URL with a host (spaces and control bytes included).
+// nullopt for anything that is not an absolute URL with a host (spaces and control bytes included),
+// and for every URL when libcurl cannot be opened (logged once).
 std::optional<UrlParts> parseUrl(std::string_view url);
 
 // "scheme://host[:port]/path": the URL without user info, query and fragment, fit for a log line.

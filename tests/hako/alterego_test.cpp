@@ -73,16 +73,8 @@ TEST_F(AlteregoBox, TheResetButtonStaysHiddenInTheWindowsView) {
 
 // A mirror box without its lamp: named once, and the box takes no tap.
 TEST_F(AlteregoBox, WithoutItsLampTheBoxIsNamedOnceAndStaysInert) {
-  const std::vector<std::string> log = placeShort(R"({ "symbols": {
-    "ALTEREGO_NO_STAT": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_ALTEREGO", "children": [
-      { "name": "mc_close", "symbol": "AlteregoClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 502, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-190, -50, 380, 100], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 690], "fill": "wine" } ] },
-        { "name": "mc_panel1", "symbol": "AlteregoPanelDial", "x": 120, "y": 300 }
-      ] } }
-    ] } } })",
-                                                   [] { return std::make_shared<HAKO_ALTEREGO>("ALTEREGO_NO_STAT"); });
+  const std::vector<std::string> log =
+      placeShort({"ALTEREGO_NO_STAT", "ALTEREGO", "AlteregoClose", {hakotest::part("mc_panel1", "AlteregoPanelDial", 120, 300)}});
   ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
   EXPECT_NE(log[0].find("mc_stat"), std::string::npos) << log[0];
   zoomIn();

@@ -154,21 +154,13 @@ TEST_F(CrystalBox, TwoTurnsEndingTogetherOpenTheBoxOnceAndAPressInThatStepIsDrop
 
 // The box short of a table or a button: each missing part named once, and nothing turns.
 TEST_F(CrystalBox, AMissingTableOrButtonIsNamedOnceAndLeavesTheBoxInert) {
-  const std::vector<std::string> log = placeShort(R"({ "symbols": {
-    "CRYSTAL_SHORT": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_CRYSTAL", "children": [
-      { "name": "mc_close", "symbol": "CrystalClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 690], "fill": "navy" } ] },
-        { "name": "mc_turnTable1", "symbol": "CrystalTable", "x": 90, "y": 330 },
-        { "name": "mc_turnTable2", "symbol": "CrystalTable", "x": 230, "y": 330 },
-        { "name": "mc_turnTable3", "symbol": "CrystalTable", "x": 370, "y": 330 },
-        { "name": "button_turnTable1", "x": 90, "y": 486, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-60, -42, 120, 84], "fill": "paper" } ] } ] } },
-        { "name": "button_turnTable2", "x": 230, "y": 486, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-60, -42, 120, 84], "fill": "paper" } ] } ] } },
-        { "name": "button_turnTable4", "x": 510, "y": 486, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-60, -42, 120, 84], "fill": "paper" } ] } ] } }
-      ] } }
-    ] } } })",
-                                                   [] { return std::make_shared<HAKO_CRYSTAL>("CRYSTAL_SHORT"); });
+  using hakotest::part;
+  using hakotest::tapArea;
+  const std::vector<std::string> log = placeShort(
+      {"CRYSTAL_SHORT", "CRYSTAL", "CrystalClose",
+       {part("mc_turnTable1", "CrystalTable", 90, 330), part("mc_turnTable2", "CrystalTable", 230, 330),
+        part("mc_turnTable3", "CrystalTable", 370, 330), tapArea("button_turnTable1", 90, 486, 120, 84),
+        tapArea("button_turnTable2", 230, 486, 120, 84), tapArea("button_turnTable4", 510, 486, 120, 84)}});
   const std::string lines = testing::PrintToString(log);
   ASSERT_EQ(log.size(), 2u) << lines;
   EXPECT_NE(lines.find("mc_turnTable4"), std::string::npos) << lines;

@@ -189,22 +189,13 @@ TEST_F(DreamBox, NothingOfTheBoxStaysAliveAfterRemoveButTheCachedPictures) {
 
 // Short forms of the box's art: a missing dial or closed picture is named once; the box stays inert.
 TEST_F(DreamBox, AMissingDialOrClosedPictureIsNamedOnceAndLeavesTheBoxInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
-    "DREAM_NO_DIAL3": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_DREAM", "children": [
-      { "name": "mc_close", "symbol": "DreamClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 458, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-196, -60, 392, 120], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 600], "fill": "wine" } ] },
-        { "name": "mc_charPanel1", "symbol": "DreamPanelDial", "x": 120, "y": 300 },
-        { "name": "mc_charPanel2", "symbol": "DreamPanelDial", "x": 240, "y": 300 },
-        { "name": "mc_charPanel4", "symbol": "DreamPanelDial", "x": 480, "y": 300 },
-        { "name": "mc_panelHitArea1", "symbol": "DreamDialTap", "x": 120, "y": 300 }
-      ] } }
-    ] },
-    "DREAM_NO_CLOSE": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_DREAM", "children": [
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 458, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-196, -60, 392, 120], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "symbol": "DreamZoom" }
-    ] } } })",
+  using hakotest::part;
+  ASSERT_TRUE(lib().loadText(hakotest::shortArt({{"DREAM_NO_DIAL3", "DREAM", "DreamClose",
+                                                  {part("mc_charPanel1", "DreamPanelDial", 120, 300),
+                                                   part("mc_charPanel2", "DreamPanelDial", 240, 300),
+                                                   part("mc_charPanel4", "DreamPanelDial", 480, 300),
+                                                   part("mc_panelHitArea1", "DreamDialTap", 120, 300)}},
+                                                 {"DREAM_NO_CLOSE", "DREAM", "", {}, "DreamZoom"}}),
                              "short.json"))
       << lib().errors().back();
   box->remove();

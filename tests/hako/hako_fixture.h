@@ -22,6 +22,50 @@ namespace hakotest {
 // Where the dialog stand-in puts a box (its 600 x 700 area).
 constexpr double kBoxX = 20, kBoxY = 150;
 
+// A short form of a box's art for the cases of a missing or moved part: the clip `symbol` of the
+// box class of `tag` with the closed picture `close` (none when empty), zoom view 1's tap area, and
+// zoom view 1: the library symbol `zoom`, or a plain ground under `parts` (children as library text).
+struct ShortBox {
+  std::string symbol, tag, close;
+  std::vector<std::string> parts;
+  std::string zoom;
+};
+
+// A child of zoom view 1: the library symbol `symbol` at (x, y), named `name`.
+inline std::string part(const std::string& name, const std::string& symbol, int x, int y) {
+  return R"({ "name": ")" + name + R"(", "symbol": ")" + symbol + R"(", "x": )" + std::to_string(x) + R"(, "y": )" +
+         std::to_string(y) + " }";
+}
+// A plain tap area of w x h centred on (x, y), named `name`.
+inline std::string tapArea(const std::string& name, int x, int y, int w, int h) {
+  return R"({ "name": ")" + name + R"(", "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+         R"(, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [)" + std::to_string(-w / 2) + ", " +
+         std::to_string(-h / 2) + ", " + std::to_string(w) + ", " + std::to_string(h) + R"(], "fill": "paper" } ] } ] } })";
+}
+// The library text of the short boxes.
+inline std::string shortArt(const std::vector<ShortBox>& boxes) {
+  std::string text = R"({ "symbols": {)";
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const ShortBox& b = boxes[i];
+    std::vector<std::string> children;
+    if (!b.close.empty()) children.push_back(part("mc_close", b.close, 300, 400));
+    children.push_back(tapArea("mc_kakudai1HitArea", 300, 454, 400, 100));
+    if (!b.zoom.empty()) {
+      children.push_back(R"({ "name": "mc_kakudai1", "symbol": ")" + b.zoom + R"(" })");
+    } else {
+      std::string zoom = R"({ "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [)"
+                         R"({ "shape": [ { "rect": [20, 20, 560, 690], "fill": "paper" } ] })";
+      for (const std::string& p : b.parts) zoom += ", " + p;
+      children.push_back(zoom + "] } }");
+    }
+    text += (i ? ", " : " ") + std::string("\"") + b.symbol + R"(": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_)" +
+            b.tag + R"(", "children": [)";
+    for (size_t k = 0; k < children.size(); ++k) text += (k ? ", " : " ") + children[k];
+    text += " ] }";
+  }
+  return text + " } }";
+}
+
 template <class Box>
 class BoxTestOf : public frametest::MainTest {
  protected:
@@ -70,6 +114,12 @@ class BoxTestOf : public frametest::MainTest {
     box = make();
     place();
     return log.lines;
+  }
+  // The same for a short box, built by its class's registered name.
+  std::vector<std::string> placeShort(const ShortBox& art) {
+    return placeShort(shortArt({art}), [&art] {
+      return std::dynamic_pointer_cast<Box>(rt::ClassRegistry::instance().create("src.stage.hako.HAKO_" + art.tag, art.symbol));
+    });
   }
   // The box of a stage tag, its set-up sounds taken.
   void build(const std::string& tag) {

@@ -161,12 +161,7 @@ TEST_F(HandBox, AClosedDialogHaltsATurnAndReopeningFinishesIt) {
 
 // The box short of its closed picture: named once, and no piece turns.
 TEST_F(HandBox, WithoutItsClosedPictureTheBoxIsNamedOnceAndStaysInert) {
-  const std::vector<std::string> log = placeShort(R"({ "symbols": {
-    "HAND_NO_CLOSE": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_HAND", "children": [
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "symbol": "HandZoom" }
-    ] } } })",
-                                                   [] { return std::make_shared<HAKO_HAND>("HAND_NO_CLOSE"); });
+  const std::vector<std::string> log = placeShort({"HAND_NO_CLOSE", "HAND", "", {}, "HandZoom"});
   ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
   EXPECT_NE(log[0].find("mc_close"), std::string::npos) << log[0];
   zoomIn();

@@ -49,17 +49,8 @@ TEST_F(LostBox, TheSongsDirectionsOpenTheBoxAndNearMissesDoNot) {
 
 // Two arrows on one place: a tap on the turning one goes to the next whose bounds hold it.
 TEST_F(LostBox, ATapOnATurningArrowGoesToTheNextArrowUnderIt) {
-  placeShort(R"({ "symbols": {
-    "LOST_STACKED": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_LOST", "children": [
-      { "name": "mc_close", "symbol": "LostClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 690], "fill": "navy" } ] },
-        { "name": "mc_panel2", "symbol": "LostPiece", "x": 300, "y": 300 },
-        { "name": "mc_panel5", "symbol": "LostPiece", "x": 300, "y": 300 }
-      ] } }
-    ] } } })",
-             [] { return std::make_shared<HAKO_LOST>("LOST_STACKED"); });
+  placeShort({"LOST_STACKED", "LOST", "LostClose",
+              {hakotest::part("mc_panel2", "LostPiece", 300, 300), hakotest::part("mc_panel5", "LostPiece", 300, 300)}});
   zoomIn();
   tapPiece(2);
   EXPECT_EQ(box->pieceSteps(), (Steps{-1, 1, -1, -1, 0, -1, -1}));

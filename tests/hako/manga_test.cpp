@@ -7,7 +7,6 @@
 
 #include "hako/HAKO_MANGA.h"
 #include "hako/cycle_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -91,27 +90,15 @@ TEST_F(MangaBox, ThePresetFramesWrapBackAndOneWrongBackgroundKeepsItShut) {
 }
 
 TEST_F(MangaBox, AMissingPanelIsNamedOnceAndLeavesTheBoxInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
-    "MANGA_NO_BACK4": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_MANGA", "children": [
-      { "name": "mc_close", "symbol": "MangaClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 442, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-190, -80, 380, 160], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 600], "fill": "paper" } ] },
-        { "name": "mc_haikeiPanel1", "symbol": "MangaBackFrame", "x": 398, "y": 130 },
-        { "name": "mc_balloonPanel1", "symbol": "MangaBalloon", "x": 398, "y": 126 },
-        { "name": "button_balloon1", "symbol": "MangaBalloonButton", "x": 532, "y": 88, "stopped": true },
-        { "name": "button_haikei1", "symbol": "MangaBackButton", "x": 532, "y": 172, "stopped": true }
-      ] } }
-    ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_MANGA>("MANGA_NO_BACK4");
-  place();
-  ASSERT_EQ(log.lines.size(), 1u) << log.all();
-  EXPECT_EQ(log.lines[0].find("[MANGA_NO_BACK4] <ERROR>"), 0u) << log.lines[0];
-  EXPECT_NE(log.lines[0].find("mc_balloonPanel2"), std::string::npos) << log.lines[0];
+  using hakotest::part;
+  const std::vector<std::string> log =
+      placeShort({"MANGA_NO_BACK4", "MANGA", "MangaClose",
+                  {part("mc_haikeiPanel1", "MangaBackFrame", 398, 130), part("mc_balloonPanel1", "MangaBalloon", 398, 126),
+                   R"({ "name": "button_balloon1", "symbol": "MangaBalloonButton", "x": 532, "y": 88, "stopped": true })",
+                   R"({ "name": "button_haikei1", "symbol": "MangaBackButton", "x": 532, "y": 172, "stopped": true })"}});
+  ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+  EXPECT_EQ(log[0].find("[MANGA_NO_BACK4] <ERROR>"), 0u) << log[0];
+  EXPECT_NE(log[0].find("mc_balloonPanel2"), std::string::npos) << log[0];
   zoomIn();
   pushTimes(balloon(1), 1);
   EXPECT_TRUE(sounds->take().empty());

@@ -10,7 +10,6 @@
 #include "sound/MySound.h"
 #include "sound/MySoundManager.h"
 #include "sound/SoundMaster.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -82,26 +81,12 @@ TEST_F(UfoBox, NineStepsToZeroAndAPressWithItsReleaseInOneStepCountsTheRelease) 
 }
 
 TEST_F(UfoBox, OverlappingTapAreasAllStepAtOnePressEachWithItsSound) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
-    "UFO_OVERLAP": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_UFO", "children": [
-      { "name": "mc_close", "symbol": "UfoClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 505, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-150, -45, 300, 90], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 600], "fill": "navy" } ] },
-        { "name": "mc_panel1", "symbol": "UfoPanelDigit", "x": 120, "y": 360 },
-        { "name": "mc_panel2", "symbol": "UfoPanelDigit", "x": 240, "y": 360 },
-        { "name": "mc_panel3", "symbol": "UfoPanelDigit", "x": 360, "y": 360 },
-        { "name": "mc_panel4", "symbol": "UfoPanelDigit", "x": 480, "y": 360 },
-        { "name": "mc_hitArea1", "symbol": "UfoTapArea", "x": 180, "y": 360 },
-        { "name": "mc_hitArea2", "symbol": "UfoTapArea", "x": 220, "y": 360 },
-        { "name": "mc_hitArea3", "symbol": "UfoTapArea", "x": 460, "y": 360 }
-      ] } }
-    ] } } })",
-                             "overlap.json"))
-      << lib().errors().back();
-  box->remove();
-  box = std::make_shared<HAKO_UFO>("UFO_OVERLAP");
-  place();
+  using hakotest::part;
+  placeShort({"UFO_OVERLAP", "UFO", "UfoClose",
+              {part("mc_panel1", "UfoPanelDigit", 120, 360), part("mc_panel2", "UfoPanelDigit", 240, 360),
+               part("mc_panel3", "UfoPanelDigit", 360, 360), part("mc_panel4", "UfoPanelDigit", 480, 360),
+               part("mc_hitArea1", "UfoTapArea", 180, 360), part("mc_hitArea2", "UfoTapArea", 220, 360),
+               part("mc_hitArea3", "UfoTapArea", 460, 360)}});
   zoomIn();
   // Every sound start counts in the play sequence: the title's music has started before.
   ASSERT_TRUE(settle("TitleScene"));
@@ -136,24 +121,11 @@ TEST_F(UfoBox, TheResetStaysHiddenInTheSmallWindowAndAMissingDigitLeavesTheBoxIn
   tapButton("button_gimicReset");
   EXPECT_EQ(numbers(), kUfo.start);
 
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
-    "UFO_NO_DIGIT3": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_UFO", "children": [
-      { "name": "mc_close", "symbol": "UfoClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 505, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-150, -45, 300, 90], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 600], "fill": "navy" } ] },
-        { "name": "mc_panel1", "symbol": "UfoPanelDigit", "x": 120, "y": 360 },
-        { "name": "mc_hitArea1", "symbol": "UfoTapArea", "x": 120, "y": 360 }
-      ] } }
-    ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_UFO>("UFO_NO_DIGIT3");
-  place();
-  ASSERT_EQ(log.lines.size(), 1u) << log.all();
-  EXPECT_NE(log.lines[0].find("mc_panel2"), std::string::npos) << log.lines[0];
+  using hakotest::part;
+  const std::vector<std::string> log = placeShort(
+      {"UFO_NO_DIGIT3", "UFO", "UfoClose", {part("mc_panel1", "UfoPanelDigit", 120, 360), part("mc_hitArea1", "UfoTapArea", 120, 360)}});
+  ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+  EXPECT_NE(log[0].find("mc_panel2"), std::string::npos) << log[0];
   zoomIn();
   pressOn(area(1));
   EXPECT_TRUE(sounds->take().empty());

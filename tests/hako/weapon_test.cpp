@@ -6,7 +6,6 @@
 
 #include "hako/HAKO_WEAPON.h"
 #include "hako/cycle_fixture.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -72,28 +71,15 @@ TEST_F(WeaponBox, TheResetWorksInEitherZoomView) {
 }
 
 TEST_F(WeaponBox, AMissingDigitIsNamedOnceAndLeavesTheBoxInert) {
-  ASSERT_TRUE(lib().loadText(R"({ "symbols": {
-    "WEAPON_NO_DIGIT5": { "kind": "clip", "frames": 1, "class": "src.stage.hako.HAKO_WEAPON", "children": [
-      { "name": "mc_close", "symbol": "WeaponClose", "x": 300, "y": 400 },
-      { "name": "mc_kakudai1HitArea", "x": 300, "y": 454, "clip": { "kind": "clip", "frames": 1, "children": [ { "shape": [ { "rect": [-200, -50, 400, 100], "fill": "paper" } ] } ] } },
-      { "name": "mc_kakudai1", "clip": { "kind": "clip", "frames": 1, "children": [
-        { "shape": [ { "rect": [20, 20, 560, 600], "fill": "wine" } ] },
-        { "name": "mc_panel1", "symbol": "WeaponPanelDigit", "x": 70, "y": 370 },
-        { "name": "mc_panel2", "symbol": "WeaponPanelDigit", "x": 160, "y": 370 },
-        { "name": "mc_panel3", "symbol": "WeaponPanelDigit", "x": 255, "y": 370 },
-        { "name": "mc_panel4", "symbol": "WeaponPanelDigit", "x": 345, "y": 370 },
-        { "name": "mc_panel6", "symbol": "WeaponPanelDigit", "x": 530, "y": 370 }
-      ] } }
-    ] } } })",
-                             "short.json"))
-      << lib().errors().back();
-  box->remove();
-  testsupport::LogCapture log;
-  box = std::make_shared<HAKO_WEAPON>("WEAPON_NO_DIGIT5");
-  place();
-  ASSERT_EQ(log.lines.size(), 1u) << log.all();
-  EXPECT_EQ(log.lines[0].find("[WEAPON_NO_DIGIT5] <ERROR>"), 0u) << log.lines[0];
-  EXPECT_NE(log.lines[0].find("mc_panel5"), std::string::npos) << log.lines[0];
+  using hakotest::part;
+  const std::vector<std::string> log =
+      placeShort({"WEAPON_NO_DIGIT5", "WEAPON", "WeaponClose",
+                  {part("mc_panel1", "WeaponPanelDigit", 70, 370), part("mc_panel2", "WeaponPanelDigit", 160, 370),
+                   part("mc_panel3", "WeaponPanelDigit", 255, 370), part("mc_panel4", "WeaponPanelDigit", 345, 370),
+                   part("mc_panel6", "WeaponPanelDigit", 530, 370)}});
+  ASSERT_EQ(log.size(), 1u) << testing::PrintToString(log);
+  EXPECT_EQ(log[0].find("[WEAPON_NO_DIGIT5] <ERROR>"), 0u) << log[0];
+  EXPECT_NE(log[0].find("mc_panel5"), std::string::npos) << log[0];
   zoomIn();
   turn(1, 1);
   EXPECT_TRUE(sounds->take().empty());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/net/curl_http_client.h"
+#include "platform/net/curl_library.h"
 #include "support/http_peer.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
@@ -272,6 +273,41 @@ TEST(CurlHttpClient, DestroyingTheClientDropsPendingCallbacks) {
     EXPECT_EQ(calls, 1);
   }
   EXPECT_EQ(calls, 1);
+}
+
+// libcurl is opened at the first request; a library that cannot be opened, or lacks an entry the
+// client calls, fails every request with its reason and never crashes.
+TEST(CurlHttpClient, AnUnusableLibraryFailsEachRequestWithItsReason) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"libmirte-absent-curl.so.4", "libmirte-absent-curl.so.4 could not be loaded"},
+      {"libm.so.6", "libm.so.6 cannot be used: no curl_global_init"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const rt::CurlLibrary curl(c.file);
+    EXPECT_FALSE(curl.loaded());
+    EXPECT_EQ(curl.error().rfind(c.reason, 0), 0u) << curl.error();
+
+    testsupport::ManualClock clock;
+    testsupport::LogCapture log;
+    rt::CurlHttpClient client(clock, &curl);
+    Results r;
+    client.get("https://example.com/p?savekey=SECRET-Q", kLongTimeoutMs, r.callback());
+    client.post("https://example.com/q", {{"rand_id", "SECRET-F"}}, kLongTimeoutMs, r.callback());
+    EXPECT_TRUE(r.got.empty());
+    EXPECT_EQ(client.pending(), 2u);
+    client.poll(0);
+    ASSERT_EQ(r.got.size(), 2u);
+    for (const HttpResult& got : r.got) {
+      EXPECT_EQ(got.outcome, HttpOutcome::NetworkError);
+      EXPECT_EQ(got.error, curl.error());
+    }
+    EXPECT_TRUE(log.contains(curl.error())) << log.all();
+    EXPECT_FALSE(log.contains("SECRET")) << log.all();
+  }
 }
 
 }  // namespace

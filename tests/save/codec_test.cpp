@@ -140,6 +140,15 @@ TEST(SaveCodec, ChangeTestComparesPlainValuesLooselyAndContainersExactly) {
       {VecInt{1, 2}, VecInt{1, 2}, false},
       {SaveArray{SaveArray{"a"}}, SaveArray{SaveArray{"a"}}, false},
       {SaveArray{SaveArray{"a"}}, SaveArray{SaveArray{"a", "b"}}, true},
+      // Arrays element by element: numbers by value (NaN equals nothing), kinds exactly.
+      {SaveArray{1, 2, 3}, SaveArray{1, 2, 4}, true},
+      {SaveArray{1, 2}, SaveArray{1, 2, 3}, true},
+      {SaveArray{1, kNaN}, SaveArray{1, kNaN}, true},
+      {SaveArray{0.0, 7}, SaveArray{-0.0, 7}, false},
+      {SaveArray{1, "2"}, SaveArray{1, 2}, true},
+      {SaveArray{1, true}, SaveArray{1, 1}, true},
+      {SaveArray{1, "a", SaveArray{2}, nullptr}, SaveArray{1, "a", SaveArray{2}, nullptr}, false},
+      {SaveArray{1, "a", SaveArray{2}}, SaveArray{1, "a", SaveArray{3}}, true},
   };
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(isChanged(cases[i].last, cases[i].live), cases[i].changed) << "case " << i;
 }

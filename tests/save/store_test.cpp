@@ -31,6 +31,34 @@ TEST_F(SaveStore, FlushWritesOnlyChangedKeys) {
   EXPECT_EQ(readTable(live())["a"].value, "1");
 }
 
+// Each key is compared with its own last-written value, wherever it falls among keys the view
+// alone holds (erased from the map) and keys it does not hold yet (new before, between, after).
+TEST_F(SaveStore, FlushComparesEachKeyWithItsOwnWrittenValue) {
+  auto store = start();
+  OneSQL& sql = store->oneSQL();
+  store->data = {{"b", 1}, {"d", 2}, {"f", 3}, {"h", 4}};
+  ASSERT_TRUE(store->flush());
+  ASSERT_EQ(sql.rowsWritten(), 4u);
+
+  store->data.erase("d");
+  store->data["a"] = 4;  // each new key holds another key's written value
+  store->data["c"] = 2;
+  store->data["e"] = 3;
+  store->data["i"] = 4;
+  store->data["b"] = 2;  // the erased neighbour's value
+  store->data["f"] = 30;
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(sql.rowsWritten(), 4u + 6u) << "a, c, e, i new; b and f changed; h the same";
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(sql.rowsWritten(), 10u);
+
+  auto table = readTable(live());
+  const std::map<std::string, std::string> expected = {{"a", "4"}, {"b", "2"}, {"c", "2"}, {"d", "2"},
+                                                       {"e", "3"}, {"f", "30"}, {"h", "4"}, {"i", "4"}};
+  ASSERT_EQ(table.size(), expected.size());
+  for (const auto& [key, value] : expected) EXPECT_EQ(table[key].value, value) << key;
+}
+
 TEST_F(SaveStore, NumbersComeBackAsTextAndRewriteOnlyWhenTheirKindMatters) {
   {
     auto store = start();
