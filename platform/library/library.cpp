@@ -12,6 +12,7 @@
 #include <span>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/display/bitmap.h"
@@ -19,6 +20,7 @@
 #include "platform/display/paint.h"
 #include "platform/library/class_registry.h"
 #include "platform/library/field_path.h"
+#include "platform/library/json_reader.h"
 #include "platform/sound/sound_asset.h"
 #include "platform/text/fonts.h"
 #include "platform/text/text_field.h"
@@ -133,6 +135,7 @@ class LibraryLoader {
           continue;
         }
         sym->file = file_;
+        if (sym->kind == SymbolKind::Clip) lib_.clipsByFile_[file_].insert(symbol_);
         lib_.symbols_[symbol_] = std::move(sym);
       }
     }
@@ -143,31 +146,87 @@ class LibraryLoader {
   // A clip placed inside itself, directly or through other clips, would be built without end:
   // each clip of this file on such a loop is refused.
   void refuseLoops() {
-    auto clipOf = [&](const std::string& name) -> const ClipDef* {
-      auto it = lib_.symbols_.find(name);
-      return it != lib_.symbols_.end() && it->second->kind == SymbolKind::Clip ? it->second->clip.get() : nullptr;
+    // A clip is on a loop when it shares a strongly connected part of the graph of clips placing
+    // clips with another, or places itself. The part of the graph this file's clips reach is walked
+    // once (Tarjan's algorithm, without recursion), each placement looked up once.
+    struct Node {
+      std::string_view name;  // the key of its symbol
+      const ClipDef* clip;
+      std::vector<int> next;  // the clips it places
+      int index = -1, low = 0;
+      bool onStack = false, looped = false;
     };
-    std::vector<std::string> looped;
-    for (const auto& [name, sym] : lib_.symbols_) {
-      if (sym->kind != SymbolKind::Clip || sym->file != file_) continue;
-      std::set<std::string> seen;
-      std::vector<const ClipDef*> todo{sym->clip.get()};
-      bool loop = false;
-      while (!todo.empty() && !loop) {
-        const ClipDef* clip = todo.back();
-        todo.pop_back();
-        for (const Layer& layer : clip->layers)
-          for (const Keyframe& key : layer.keys)
-            for (const Placement& p : key.placements) {
-              if (p.symbol == name) loop = true;
-              if (const ClipDef* child = clipOf(p.symbol); child && seen.insert(p.symbol).second) todo.push_back(child);
+    std::vector<Node> nodes;
+    std::unordered_map<const ClipDef*, int> ids;
+    auto nodeOf = [&](std::string_view name) -> int {
+      auto it = lib_.symbols_.find(name);
+      if (it == lib_.symbols_.end() || it->second->kind != SymbolKind::Clip) return -1;
+      const auto [known, fresh] = ids.try_emplace(it->second->clip.get(), int(nodes.size()));
+      if (fresh) nodes.push_back({it->first, it->second->clip.get(), {}});
+      return known->second;
+    };
+    std::vector<int> stack;
+    std::vector<std::pair<int, size_t>> calls;  // a node and the next of its edges to follow
+    int counter = 0;
+    std::vector<char> seen;
+    auto enter = [&](int v) {
+      nodes[v].index = nodes[v].low = counter++;
+      nodes[v].onStack = true;
+      stack.push_back(v);
+      std::vector<int> next;
+      bool self = false;
+      const ClipDef& clip = *nodes[v].clip;
+      seen.assign(size_t(clip.slots), false);  // keyframes repeat a slot's placement
+      for (const Layer& layer : clip.layers)
+        for (const Keyframe& key : layer.keys)
+          for (const Placement& p : key.placements) {
+            if (p.slot >= 0 && p.slot < clip.slots) {
+              if (seen[size_t(p.slot)]) continue;
+              seen[size_t(p.slot)] = true;
             }
+            if (p.symbol == nodes[v].name) self = true;
+            if (const int w = nodeOf(p.symbol); w >= 0) next.push_back(w);
+          }
+      nodes[v].next = std::move(next);
+      nodes[v].looped = self;
+      calls.emplace_back(v, 0);
+    };
+    std::set<std::string, std::less<>>& clips = lib_.clipsByFile_[file_];
+    for (const std::string& start : clips) {
+      const int s = nodeOf(start);
+      if (s < 0 || nodes[s].index >= 0) continue;
+      enter(s);
+      while (!calls.empty()) {
+        auto& [v, edge] = calls.back();
+        if (edge < nodes[v].next.size()) {
+          const int w = nodes[v].next[edge++];
+          if (nodes[w].index < 0) {
+            enter(w);  // `v` and `edge` refer into `calls`, which may grow: not used after this
+          } else if (nodes[w].onStack) {
+            nodes[v].low = std::min(nodes[v].low, nodes[w].index);
+          }
+          continue;
+        }
+        const int done = v;
+        calls.pop_back();
+        if (!calls.empty()) nodes[calls.back().first].low = std::min(nodes[calls.back().first].low, nodes[done].low);
+        if (nodes[done].low != nodes[done].index) continue;
+        const size_t top = std::find(stack.rbegin(), stack.rend(), done).base() - stack.begin() - 1;
+        const bool shared = stack.size() - top > 1;
+        for (size_t i = top; i < stack.size(); ++i) {
+          nodes[stack[i]].onStack = false;
+          if (shared) nodes[stack[i]].looped = true;
+        }
+        stack.resize(top);
       }
-      if (loop) looped.push_back(name);
     }
+    std::vector<std::string> looped;
+    for (const std::string& name : clips)
+      if (const int v = nodeOf(name); v >= 0 && nodes[v].looped) looped.push_back(name);
     for (const std::string& name : looped) {
       fail(name, "", "places itself, directly or through other clips");
       lib_.symbols_.erase(name);
+      clips.erase(name);
     }
   }
 
@@ -489,6 +548,7 @@ class LibraryLoader {
       if (known.kind == kind && sameInline(kind, *known.def, def)) return known.symbol;
     std::string symbol = name;
     for (int n = 2; lib_.symbols_.count(symbol); ++n) symbol = name + "~" + std::to_string(n);
+    if (sym->kind == SymbolKind::Clip) lib_.clipsByFile_[file_].insert(symbol);
     lib_.symbols_[symbol] = std::move(sym);
     defs.push_back({kind, &def, symbol});
     return symbol;
@@ -799,6 +859,8 @@ std::pair<int, int> lineColumnAt(const std::string& text, size_t offset) {
 std::optional<json> Library::parse(const std::string& text, const std::string& fileLabel, const std::string& baseDir) {
   // Deeper nesting is refused: the passes after the parse copy and walk the tree recursively.
   constexpr int kMaxDepth = 64;
+  // Plain valid text takes the fast reader; anything else goes through nlohmann for its fault.
+  if (std::optional<json> read = readJson(text, kMaxDepth)) return read;
   json root;
   try {
     root = json::parse(text);
@@ -880,8 +942,12 @@ bool Library::loadDirectory(const std::string& dir) {
     else templates_.collect(*f.root, f.label);
     files.push_back(std::move(f));
   }
-  for (File& f : files)
+  // A file's tree goes as soon as it is loaded (the templates hold copies): its blocks serve the
+  // next file's symbols while the allocator still has them at hand.
+  for (File& f : files) {
     if (f.root) ok = loadParsed(*f.root, f.label, f.baseDir) && ok;
+    f.root.reset();
+  }
   return ok;
 }
 

@@ -102,6 +102,8 @@ class Library {
   std::map<std::string, std::shared_ptr<const SoundData>, std::less<>> sounds_;
   std::map<std::string, std::shared_ptr<const ClipDef>, std::less<>> placeholders_;
   std::set<std::string, std::less<>> missing_;
+  // The clips each file label loaded, for the check of clips placing themselves.
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> clipsByFile_;
   SymbolTemplates templates_;
   std::vector<std::string> errors_;
   std::vector<LibraryFault> faults_;

@@ -99,6 +99,25 @@ TEST_F(LibraryLoad, AClipLoopAcrossFilesIsRefusedWhereItCloses) {
   EXPECT_TRUE(a->getChildByName("b"));  // the placeholder of the refused clip
 }
 
+// Loaded again under the same label, the file's earlier clips are checked with its new ones: a loop
+// the second text closes refuses every clip of that label on it, in name order.
+TEST_F(LibraryLoad, AClipLoopClosedUnderTheSameLabelRefusesAllItsClips) {
+  ASSERT_TRUE(lib().loadText(R"({"symbols": {"B": {"kind": "clip", "children": [{"name": "c", "symbol": "C"}]}}})",
+                             "same.json"));
+  const size_t before = lib().errors().size();
+  EXPECT_FALSE(lib().loadText(
+      R"({"symbols": {"C": {"kind": "clip", "children": [{"name": "b", "symbol": "B"}]},
+                      "D": {"kind": "clip", "children": [{"name": "c", "symbol": "C"}]}}})",
+      "same.json"));
+  ASSERT_EQ(lib().errors().size(), before + 2);
+  EXPECT_NE(lib().errors()[before].find("symbol \"B\": places itself"), std::string::npos) << lib().errors()[before];
+  EXPECT_NE(lib().errors()[before + 1].find("symbol \"C\": places itself"), std::string::npos)
+      << lib().errors()[before + 1];
+  EXPECT_FALSE(lib().has("B"));
+  EXPECT_FALSE(lib().has("C"));
+  EXPECT_TRUE(lib().has("D")) << "it reaches the loop but is not on it";
+}
+
 TEST_F(LibraryLoad, MissingNamesGiveVisiblePlaceholdersAndAreRecorded) {
   auto mc = lib().createClip("NoSuchClip");
   ASSERT_TRUE(mc);
